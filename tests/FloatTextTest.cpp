@@ -1,0 +1,197 @@
+#include "vcl/FloatText.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "vcl/SysUtils.h"
+
+namespace {
+
+using vcl::ScanFloat;
+
+struct TScanCase {
+    const char* text;
+    bool accepted;
+    const char* intDigits;
+    const char* fracDigits;
+    int exponent;
+    bool negative;
+};
+
+TEST(ScanFloat, SplitsAcceptedTextsAndRejectsTheRest)
+{
+    const TScanCase cases[] = {
+        {"12,5", true, "12", "5", 0, false},
+        {"  -0012,500e-03  ", true, "0012", "500", -3, true},
+        {"+,5", true, "", "5", 0, false},
+        {"5,", true, "5", "", 0, false},
+        {",", true, "", "", 0, false},
+        {"5e", true, "5", "", 0, false},
+        {"5E+", true, "5", "", 0, false},
+        {"5e-", true, "5", "", 0, false},
+        {"1e499", true, "1", "", 499, false},
+        {"1e0500", true, "1", "", 500, false},
+        {"1e4999", true, "1", "", 4999, false},
+        {"1e-0000000000049", true, "1", "", -49, false},
+        {"1e500 ", true, "1", "", 500, false},
+        {"", false, "", "", 0, false},
+        {" ", false, "", "", 0, false},
+        {"+", false, "", "", 0, false},
+        {"-e5", false, "", "", 0, false},
+        {"e5", false, "", "", 0, false},
+        {",e5", true, "", "", 5, false},
+        {"1e5000", false, "", "", 0, false},  // stops at 500, then '0' is left over
+        {"1e50000", false, "", "", 0, false},
+        {"1.5", false, "", "", 0, false},
+        {"1,5,", false, "", "", 0, false},
+        {"1 5", false, "", "", 0, false},
+        {"\t1", false, "", "", 0, false},
+        {"1\xA0", false, "", "", 0, false},  // no-break space in Windows-1251
+        {"--1", false, "", "", 0, false},
+        {"1e+-5", false, "", "", 0, false},
+        {"1 e5", false, "", "", 0, false},
+        {"0x10", false, "", "", 0, false},
+        {"inf", false, "", "", 0, false},
+        {"nan", false, "", "", 0, false},
+    };
+    for (const TScanCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto scanned = ScanFloat(c.text, ',');
+        ASSERT_EQ(scanned.has_value(), c.accepted);
+        if (!c.accepted)
+            continue;
+        EXPECT_EQ(scanned->intDigits, c.intDigits);
+        EXPECT_EQ(scanned->fracDigits, c.fracDigits);
+        EXPECT_EQ(scanned->exponent, c.exponent);
+        EXPECT_EQ(scanned->negative, c.negative);
+    }
+}
+
+TEST(ScanFloat, NulIsAForeignCharacter)
+{
+    EXPECT_FALSE(ScanFloat(std::string_view("1\0", 2), ','));
+    EXPECT_FALSE(ScanFloat(std::string_view("\0" "1", 2), ','));
+}
+
+TEST(ScanFloat, SeparatorIsTheArgument)
+{
+    EXPECT_TRUE(ScanFloat("1.5", '.'));
+    EXPECT_FALSE(ScanFloat("1,5", '.'));
+}
+
+TEST(StrToFloat, RoundsToNearestExtended)
+{
+    // 0.1 lies between two extended values; the nearer one differs from the double.
+    EXPECT_EQ(StrToFloat("0,1", ','), 0.1L);
+    EXPECT_NE(StrToFloat("0,1", ','), static_cast<long double>(0.1));
+    // Halfway between 1 and the next extended value: ties go to even, so to 1.
+    EXPECT_EQ(StrToFloat("1,00000000000000000005421010862427522170037264004349708557128906250", ','), 1.0L);
+    EXPECT_EQ(StrToFloat("1,00000000000000000005421010862427522170037264004349708557128906251", ','),
+              std::nextafter(1.0L, 2.0L));
+}
+
+TEST(StrToFloat, RangeOfTheExtendedFormat)
+{
+    EXPECT_EQ(StrToFloat("1,18973149535723176502e4932", ','), std::numeric_limits<long double>::max());
+    // The largest value plus half an ulp is about 1.189731495357231765053e4932.
+    EXPECT_EQ(StrToFloat("1,18973149535723176505e4932", ','), std::numeric_limits<long double>::max());
+    EXPECT_THROW(StrToFloat("1,18973149535723176506e4932", ','), EOverflow);
+    EXPECT_THROW(StrToFloat("-1e4933", ','), EOverflow);
+    EXPECT_EQ(StrToFloat("1e-4960", ','), 0.0L);  // underflow is no fault
+    EXPECT_GT(StrToFloat("4e-4951", ','), 0.0L);  // a subnormal survives
+}
+
+TEST(StrToFloat, ContractExamples)
+{
+    EXPECT_EQ(StrToFloat(" -1,5e3 ", ','), -1500.0L);
+    EXPECT_EQ(StrToFloat(",", ','), 0.0L);
+    EXPECT_EQ(StrToFloat("5e", ','), 5.0L);
+    for (const char* bad : {"1.5", "1 000", "1e5000", ""})
+        EXPECT_THROW(StrToFloat(bad, ','), EConvertError) << bad;
+    EXPECT_THROW(StrToFloat("1e4933", ','), EOverflow);
+}
+
+TEST(StrToFloat, OneArgumentFormFollowsDecimalSeparator)
+{
+    DecimalSeparator = ',';
+    EXPECT_EQ(StrToFloat("2,5"), 2.5L);
+    EXPECT_THROW(StrToFloat("2.5"), EConvertError);
+    DecimalSeparator = '.';
+    EXPECT_EQ(StrToFloat("2.5"), 2.5L);
+}
+
+struct TWriteCase {
+    long double value;
+    const char* expected;
+};
+
+TEST(FloatToStr, GeneralFormatWithFifteenDigits)
+{
+    const TWriteCase cases[] = {
+        {0.0L, "0"},
+        {-0.0L, "0"},
+        {0.75L, "0,75"},
+        {-0.75L, "-0,75"},
+        {75000.0L, "75000"},
+        {25.0L, "25"},
+        {0.0001L, "0,0001"},
+        {0.000099999999999999995L, "0,0001"},   // rounds up into fixed notation
+        {0.0000999999999999L, "9,99999999999E-5"},
+        {2.5e-5L, "2,5E-5"},
+        {7.5e16L, "7,5E16"},
+        {1e15L, "1E15"},
+        {999999999999999.0L, "999999999999999"},
+        {999999999999999.5L, "1E15"},           // the carry moves it to scientific
+        {123456789012345678.0L, "1,23456789012346E17"},
+        {1.0L / 3, "0,333333333333333"},
+        {2.0L / 3, "0,666666666666667"},
+        {100.0L, "100"},
+        {1e-300L, "1E-300"},
+        {7.5e307L, "7,5E307"},
+        {std::ldexp(1.0L, -22), "2,38418579101563E-7"},   // exact tie, away from zero
+        {-std::ldexp(1.0L, -22), "-2,38418579101563E-7"},
+        {0.125L, "0,125"},
+        {1.5e-323L, "1,5E-323"},
+        {static_cast<double>(1.5e-323L), "1,48219693752374E-323"},  // a double subnormal,
+    };
+    for (const TWriteCase& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(FloatToStr(c.value, ','), c.expected);
+    }
+}
+
+TEST(FloatToStr, ExactTiesRoundAwayOthersToNearest)
+{
+    // 1.0000000000000005 is not a double: the nearest double is just below the
+    // tie, so it must round down. 2^-22's expansion is exactly 16 digits.
+    EXPECT_EQ(FloatToStr(static_cast<double>(1.0000000000000005L), ','), "1");
+    // Exact integers in the extended format: the tie goes up even where the
+    // kept digit is even, and a carry can add a digit.
+    EXPECT_EQ(FloatToStr(9999999999999985.0L, ','), "9,99999999999999E15");
+    EXPECT_EQ(FloatToStr(9999999999999995.0L, ','), "1E16");
+    EXPECT_EQ(FloatToStr(1000000000000002.5L, ','), "1E15");
+    EXPECT_EQ(FloatToStr(100000000000002.5L, ','), "100000000000003");
+    // Just off a tie: nearest, whichever way.
+    EXPECT_EQ(FloatToStr(std::nextafter(100000000000002.5L, 0.0L), ','), "100000000000002");
+}
+
+TEST(FloatToStr, ContractExamples)
+{
+    EXPECT_EQ(FloatToStr(0.75L, ','), "0,75");
+    EXPECT_EQ(FloatToStr(2.5e-5L, ','), "2,5E-5");
+    EXPECT_EQ(FloatToStr(7.5e16L, ','), "7,5E16");
+    EXPECT_EQ(FloatToStr(75000.0L, ','), "75000");
+}
+
+TEST(FloatToStr, NoGroupSeparatorsAndTheSeparatorIsTheArgument)
+{
+    EXPECT_EQ(FloatToStr(123456789012345.0L, '.'), "123456789012345");
+    EXPECT_EQ(FloatToStr(1234.5L, '.'), "1234.5");
+    DecimalSeparator = ',';
+    EXPECT_EQ(FloatToStr(1234.5L), "1234,5");
+    DecimalSeparator = '.';
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "vcl/Cp1251.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <iconv.h>
+#include <cstring>
+#include <stdexcept>
+
+namespace vcl {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "UTF-16LE is the native char16_t order here");
+
+// One converter per direction, opened on first use and kept: opening costs
+// far more than a conversion.
+class TConverter {
+public:
+    TConverter(const char* to, const char* from) : handle_(iconv_open(to, from))
+    {
+        if (handle_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~TConverter() { iconv_close(handle_); }
+    TConverter(const TConverter&) = delete;
+    TConverter& operator=(const TConverter&) = delete;
+
+    // Converts all of `in`; at each unconvertible input calls onBad(in, left, out, outLeft),
+    // which must consume input and may write a replacement.
+    template <class OnBad>
+    std::size_t Run(char* in, std::size_t inLeft, char* out, std::size_t outLeft, OnBad onBad)
+    {
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+        const std::size_t outSize = outLeft;
+        while (inLeft > 0) {
+            if (iconv(handle_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
+                break;
+            if (errno != EILSEQ && errno != EINVAL)
+                throw std::runtime_error("iconv failed");
+            onBad(in, inLeft, out, outLeft);
+        }
+        return outSize - outLeft;
+    }
+
+private:
+    iconv_t handle_;
+};
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+AnsiString Utf16ToCp1251(std::u16string_view text)
+{
+    thread_local TConverter converter("CP1251", "UTF-16LE");
+    std::u16string input(text);
+    AnsiString output(text.size(), '\0');
+    const std::size_t written = converter.Run(
+        reinterpret_cast<char*>(input.data()), input.size() * 2, output.data(), output.size(),
+        [](char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
+            // One '?' per character: a surrogate pair is one character, a lone surrogate too.
+            char16_t unit;
+            std::memcpy(&unit, in, 2);
+            std::size_t skip = 2;
+            if (IsHighSurrogate(unit) && inLeft >= 4) {
+                char16_t low;
+                std::memcpy(&low, in + 2, 2);
+                if (IsLowSurrogate(low))
+                    skip = 4;
+            }
+            in += skip;
+            inLeft -= std::min(skip, inLeft);
+            *out++ = '?';
+            --outLeft;
+        });
+    output.resize(written);
+    return output;
+}
+
+std::u16string Cp1251ToUtf16(std::string_view text)
+{
+    thread_local TConverter converter("UTF-16LE", "CP1251");
+    std::string input(text);
+    std::u16string output(text.size(), u'\0');
+    const std::size_t written = converter.Run(
+        input.data(), input.size(), reinterpret_cast<char*>(output.data()), output.size() * 2,
+        [](char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
+            const char16_t replacement = u'\uFFFD';
+            ++in;
+            --inLeft;
+            std::memcpy(out, &replacement, 2);
+            out += 2;
+            outLeft -= 2;
+        });
+    output.resize(written / 2);
+    return output;
+}
+
+}  // namespace vcl

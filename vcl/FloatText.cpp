@@ -1,0 +1,210 @@
+#include "vcl/FloatText.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <locale.h>
+
+namespace vcl {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TakeDigits(std::string_view text, std::size_t& pos)
+{
+    const std::size_t start = pos;
+    while (pos < text.size() && IsDigit(text[pos]))
+        ++pos;
+    return text.substr(start, pos - start);
+}
+
+void SkipSpaces(std::string_view text, std::size_t& pos)
+{
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
+}
+
+// A C locale of our own: the toolkit sets the global one from the user's
+// environment, and strtold would then expect the user's separator.
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
+// Scientific digits of |value|: "d.ddd" with `precision` digits after the point.
+// Returns the digits without the point and sets the decimal exponent of d.
+std::string ScientificDigits(long double value, int precision, int& exponent10)
+{
+    std::string buffer(static_cast<std::size_t>(precision) + 32, '\0');
+    char* const first = buffer.data();
+    char* const last = first + buffer.size();
+    std::to_chars_result r;
+    // The double path is much faster and every length we print is a double.
+    const double asDouble = static_cast<double>(value);
+    if (static_cast<long double>(asDouble) == value)
+        r = std::to_chars(first, last, asDouble, std::chars_format::scientific, precision);
+    else
+        r = std::to_chars(first, last, value, std::chars_format::scientific, precision);
+    const std::string_view text(first, static_cast<std::size_t>(r.ptr - first));
+    const std::size_t e = text.find('e');
+    std::string digits;
+    digits.reserve(static_cast<std::size_t>(precision) + 1);
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] != '.')
+            digits += text[i];
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent10);
+    return digits;
+}
+
+// How many significant decimal digits the exact expansion of |value| can have.
+int ExactDigitBound(long double value, int exponent10)
+{
+    int e2 = 0;
+    const long double m = std::frexp(value, &e2);
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(m, 64));
+    int lowBit = e2 - 64;
+    while ((mantissa & 1u) == 0) {
+        mantissa >>= 1;
+        ++lowBit;
+    }
+    // 2^-k has exactly k decimal places, so the last digit sits at 10^lowBit.
+    return lowBit >= 0 ? exponent10 + 1 : exponent10 - lowBit + 1;
+}
+
+}  // namespace
+
+std::optional<TScannedFloat> ScanFloat(std::string_view text, char decimalSeparator)
+{
+    TScannedFloat result;
+    std::size_t pos = 0;
+    SkipSpaces(text, pos);
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        result.negative = text[pos] == '-';
+        ++pos;
+    }
+    result.intDigits = TakeDigits(text, pos);
+    bool separator = false;
+    if (pos < text.size() && text[pos] == decimalSeparator) {
+        separator = true;
+        ++pos;
+        result.fracDigits = TakeDigits(text, pos);
+    }
+    if (result.intDigits.empty() && result.fracDigits.empty() && !separator)
+        return std::nullopt;
+    if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
+        ++pos;
+        bool negativeExponent = false;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+            negativeExponent = text[pos] == '-';
+            ++pos;
+        }
+        int exponent = 0;
+        while (exponent < 500 && pos < text.size() && IsDigit(text[pos]))
+            exponent = exponent * 10 + (text[pos++] - '0');
+        result.exponent = negativeExponent ? -exponent : exponent;
+    }
+    SkipSpaces(text, pos);
+    if (pos != text.size())
+        return std::nullopt;
+    return result;
+}
+
+long double ConvertScanned(const TScannedFloat& scanned)
+{
+    std::string normal;
+    normal.reserve(scanned.intDigits.size() + scanned.fracDigits.size() + 12);
+    if (scanned.negative)
+        normal += '-';
+    normal += scanned.intDigits.empty() ? std::string_view("0") : scanned.intDigits;
+    if (!scanned.fracDigits.empty()) {
+        normal += '.';
+        normal += scanned.fracDigits;
+    }
+    normal += 'e';
+    normal += std::to_string(scanned.exponent);
+    return strtold_l(normal.c_str(), nullptr, CLocale());
+}
+
+TDecimalDigits RoundToDigits(long double value, int precision)
+{
+    TDecimalDigits result;
+    result.negative = std::signbit(value) && value != 0;
+    if (value == 0)
+        return result;
+    const long double magnitude = std::fabs(value);
+
+    int exponent10 = 0;
+    std::string digits = ScientificDigits(magnitude, precision - 1, exponent10);
+
+    // to_chars rounds ties to even; an exact tie has to go away from zero.
+    // A tie needs digit precision+1 to be a 5 with nothing after it.
+    int exponentNext = 0;
+    const std::string next = ScientificDigits(magnitude, precision, exponentNext);
+    if (next.back() == '5' && exponentNext == exponent10) {
+        const int bound = ExactDigitBound(magnitude, exponent10);
+        bool exactTie = bound <= precision + 1;
+        if (!exactTie) {
+            int exponentExact = 0;
+            const std::string exact = ScientificDigits(magnitude, bound - 1, exponentExact);
+            exactTie = exact.find_first_not_of('0', static_cast<std::size_t>(precision) + 1) == std::string::npos;
+        }
+        if (exactTie) {
+            digits = next.substr(0, static_cast<std::size_t>(precision));
+            int i = precision - 1;
+            for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
+                digits[static_cast<std::size_t>(i)] = '0';
+            if (i >= 0) {
+                ++digits[static_cast<std::size_t>(i)];
+            } else {
+                digits.insert(digits.begin(), '1');
+                digits.pop_back();
+                ++exponent10;
+            }
+        }
+    }
+    digits.erase(digits.find_last_not_of('0') + 1);
+    result.digits = std::move(digits);
+    result.exponent = exponent10 + 1;
+    return result;
+}
+
+std::string FormatGeneral(const TDecimalDigits& d, int precision, char decimalSeparator)
+{
+    if (d.digits.empty())
+        return "0";
+    std::string out;
+    if (d.negative)
+        out += '-';
+    const int n = static_cast<int>(d.digits.size());
+    const int e = d.exponent;
+    if (e >= -3 && e <= precision) {
+        if (e <= 0) {
+            out += '0';
+            out += decimalSeparator;
+            out.append(static_cast<std::size_t>(-e), '0');
+            out += d.digits;
+        } else if (n <= e) {
+            out += d.digits;
+            out.append(static_cast<std::size_t>(e - n), '0');
+        } else {
+            out.append(d.digits, 0, static_cast<std::size_t>(e));
+            out += decimalSeparator;
+            out.append(d.digits, static_cast<std::size_t>(e));
+        }
+        return out;
+    }
+    out += d.digits[0];
+    if (n > 1) {
+        out += decimalSeparator;
+        out.append(d.digits, 1);
+    }
+    out += 'E';
+    out += std::to_string(e - 1);
+    return out;
+}
+
+}  // namespace vcl

@@ -1,0 +1,43 @@
+#include "vcl/SysUtils.h"
+
+#include <cmath>
+
+#include "vcl/FloatText.h"
+
+char DecimalSeparator = '.';
+
+namespace {
+
+constexpr int GeneralPrecision = 15;
+
+}  // namespace
+
+long double StrToFloat(const AnsiString& S, char decimalSeparator)
+{
+    const auto scanned = vcl::ScanFloat(S, decimalSeparator);
+    if (!scanned)
+        throw EConvertError("'" + S + "' is not a valid floating point value");
+    const long double value = vcl::ConvertScanned(*scanned);
+    if (std::isinf(value))
+        throw EOverflow("'" + S + "' is beyond the extended range");
+    return value;
+}
+
+long double StrToFloat(const AnsiString& S)
+{
+    return StrToFloat(S, DecimalSeparator);
+}
+
+AnsiString FloatToStr(long double Value, char decimalSeparator)
+{
+    if (std::isnan(Value))
+        return "NAN";
+    if (std::isinf(Value))
+        return Value > 0 ? "INF" : "-INF";
+    return vcl::FormatGeneral(vcl::RoundToDigits(Value, GeneralPrecision), GeneralPrecision, decimalSeparator);
+}
+
+AnsiString FloatToStr(long double Value)
+{
+    return FloatToStr(Value, DecimalSeparator);
+}

@@ -1,0 +1,59 @@
+#ifndef VCL_SYSUTILS_H
+#define VCL_SYSUTILS_H
+
+#include <exception>
+
+#include "vcl/System.h"
+
+// The regional decimal separator, used both to read and to write numbers.
+// '.' until the backend reads the user's regional settings.
+extern char DecimalSeparator;
+
+class Exception : public std::exception {
+public:
+    explicit Exception(AnsiString message) : Message(std::move(message)) {}
+    const char* what() const noexcept override { return Message.c_str(); }
+
+    AnsiString Message;
+};
+
+// A text is not a number in the accepted form.
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+
+// A floating-point fault: the ones the control word leaves unmasked.
+class EMathError : public Exception {
+    using Exception::Exception;
+};
+
+// Division of a finite non-zero value by zero.
+class EZeroDivide : public EMathError {
+    using EMathError::EMathError;
+};
+
+// A result beyond the range of the format it is stored in.
+class EOverflow : public EMathError {
+    using EMathError::EMathError;
+};
+
+// An operation with no meaningful result: 0/0, inf-inf, a NaN operand.
+class EInvalidOp : public EMathError {
+    using EMathError::EMathError;
+};
+
+// Reads a whole text as an extended value:
+//   [spaces] [+|-] digits [sep digits] [(E|e) [+|-] digits] [spaces]
+// where either side of the separator may be empty, but not the whole mantissa.
+// With ',' as separator: " -1,5e3 " -> -1500, "," -> 0, "5e" -> 5;
+// "1.5", "1 000", "1e5000", "" throw EConvertError; "1e4933" throws EOverflow.
+long double StrToFloat(const AnsiString& S, char decimalSeparator);
+long double StrToFloat(const AnsiString& S);
+
+// Writes a value with 15 significant digits, the shortest of fixed and
+// scientific as the general format chooses. With ',' as separator:
+// 0.75 -> "0,75", 2.5e-5 -> "2,5E-5", 7.5e16 -> "7,5E16", 75000 -> "75000".
+AnsiString FloatToStr(long double Value, char decimalSeparator);
+AnsiString FloatToStr(long double Value);
+
+#endif
