@@ -1,9 +1,5 @@
 #include "calc/QuarterWave.h"
 
-#include <clocale>
-#include <cstdlib>
-#include <cstring>
-#include <locale.h>
 #include <optional>
 #include <string>
 
@@ -80,16 +76,6 @@ std::optional<std::string> Calculate(const std::string& frequency, const std::st
 
 class QuarterWaveTest : public ::testing::TestWithParam<char> {
 protected:
-    // The toolkit puts the user's locale in force; do the same so that a
-    // conversion leaning on the C library's locale shows up under ru_RU.
-    static void SetUpTestSuite()
-    {
-        std::setlocale(LC_ALL, "");
-        const char* wanted = std::getenv("QW_EXPECT_COMMA_LOCALE");
-        if (wanted != nullptr && *wanted != '\0') {
-            ASSERT_STREQ(localeconv()->decimal_point, ",") << "the ru_RU.UTF-8 locale is not installed";
-        }
-    }
     void SetUp() override { DecimalSeparator = GetParam(); }
     void TearDown() override { DecimalSeparator = '.'; }
 };

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything with the address and undefined-behaviour sanitizers and
+# runs every test. Windows need no display: the tests use Qt's offscreen
+# platform or start their own Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON >/dev/null
+cmake --build build/test -j "$(nproc)"
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600
