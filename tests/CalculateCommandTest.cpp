@@ -1,0 +1,192 @@
+#include "calc/CalculateCommand.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+#include "vcl/Forms.h"
+#include "vcl/qt/QtNative.h"
+
+// Readable failures: gtest finds this through QString's namespace.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using vcl::qt::WidgetAs;
+using vcl::qt::WidgetOf;
+
+// What a message box showed while the command ran.
+struct TShownBox {
+    QString title;
+    QString text;
+    int buttons = 0;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget* parent = nullptr;
+    bool modal = false;
+};
+
+class CalculateCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DecimalSeparator = ',';
+        for (auto* edit : {frequency, length})
+            edit->Parent = &form;
+        unit->Parent = &form;
+        unit->Items()->Add("кГц");
+        unit->Items()->Add("МГц");
+        unit->ItemIndex = 1;
+        form.Show();
+    }
+    void TearDown() override { DecimalSeparator = '.'; }
+
+    // Types as a user would: the text arrives as Unicode key events.
+    static void Type(QWidget* widget, const QString& text)
+    {
+        widget->setFocus();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &press);
+            QApplication::sendEvent(widget, &release);
+        }
+    }
+
+    // Runs the command; a box that shows up is read and dismissed with OK.
+    std::optional<TShownBox> Click()
+    {
+        std::optional<TShownBox> shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            shown = TShownBox{box->windowTitle(), box->text(), static_cast<int>(box->buttons().size()),
+                              box->icon(), box->parentWidget(), box->isModal()};
+            box->button(QMessageBox::Ok)->click();
+        });
+        RunCalculateCommand(*frequency, *unit, *length, form.Handle());
+        QCoreApplication::processEvents();  // the timer fires here if no box ran a loop
+        return shown;
+    }
+
+    TForm form{nullptr};
+    TEdit* frequency = new TEdit(&form);
+    TEdit* length = new TEdit(&form);
+    TComboBox* unit = new TComboBox(&form);
+};
+
+TEST_F(CalculateCommandTest, SuccessReplacesWhateverTheLengthFieldHeld)
+{
+    Type(WidgetOf(length), u"typed by the user"_qs);
+    Type(WidgetOf(frequency), u"100"_qs);
+    EXPECT_FALSE(Click().has_value());
+    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,75"_qs);
+}
+
+TEST_F(CalculateCommandTest, UnitTypedOrPickedIsTheEditText)
+{
+    Type(WidgetOf(frequency), u"7000"_qs);
+    WidgetAs<QComboBox>(unit)->lineEdit()->clear();
+    Type(WidgetAs<QComboBox>(unit)->lineEdit(), u"кГц"_qs);
+    EXPECT_FALSE(Click().has_value());
+    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"10,7142857142857"_qs);
+
+    WidgetAs<QComboBox>(unit)->setCurrentIndex(1);
+    EXPECT_FALSE(Click().has_value());
+    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,0107142857142857"_qs);
+}
+
+TEST_F(CalculateCommandTest, EmptyFrequencyDoesNothingWhateverTheUnit)
+{
+    for (const QString& unitText : {u"МГц"_qs, u""_qs, u"junk"_qs}) {
+        WidgetAs<QComboBox>(unit)->setEditText(unitText);
+        WidgetAs<QLineEdit>(length)->setText(u"kept"_qs);
+        EXPECT_FALSE(Click().has_value()) << unitText.toStdString();
+        EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"kept"_qs);
+    }
+}
+
+TEST_F(CalculateCommandTest, FailureShowsTheOneMessageAndKeepsTheLength)
+{
+    struct TCase {
+        QString frequency;
+        QString unit;
+    } const cases[] = {
+        {u"abc"_qs, u"МГц"_qs}, {u"abc"_qs, u"кГц"_qs}, {u"0"_qs, u"МГц"_qs},   {u"0"_qs, u"кГц"_qs},
+        {u"1.5"_qs, u"МГц"_qs}, {u"1.5"_qs, u"кГц"_qs}, {u"   "_qs, u"МГц"_qs}, {u"100"_qs, u"Гц"_qs},
+        {u"100"_qs, u""_qs},    {u"1e400"_qs, u"МГц"_qs},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE((c.frequency + u" / "_qs + c.unit).toStdString());
+        WidgetAs<QLineEdit>(frequency)->setText(c.frequency);
+        WidgetAs<QComboBox>(unit)->setEditText(c.unit);
+        WidgetAs<QLineEdit>(length)->setText(u"0,75"_qs);
+        const auto box = Click();
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->title, u"Внимание!!!"_qs);
+        EXPECT_EQ(box->text, u"Проверте правильность данных"_qs);
+        EXPECT_EQ(box->buttons, 1);
+        EXPECT_EQ(box->icon, QMessageBox::NoIcon);
+        EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,75"_qs);
+    }
+}
+
+TEST_F(CalculateCommandTest, BoxIsOwnedByTheWindowAndBlocksIt)
+{
+    WidgetAs<QLineEdit>(frequency)->setText(u"abc"_qs);
+    const auto box = Click();
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->parent, WidgetOf(&form));
+    EXPECT_TRUE(box->modal);
+}
+
+TEST_F(CalculateCommandTest, AfterAFailureAValidFrequencyReplacesTheLength)
+{
+    WidgetAs<QLineEdit>(length)->setText(u"old"_qs);
+    WidgetAs<QLineEdit>(frequency)->setText(u"abc"_qs);
+    ASSERT_TRUE(Click().has_value());
+    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"old"_qs);
+    WidgetAs<QLineEdit>(frequency)->setText(u"145"_qs);
+    EXPECT_FALSE(Click().has_value());
+    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,517241379310345"_qs);
+}
+
+TEST(RegionalSeparator, ComesFromTheUsersLocale)
+{
+    DecimalSeparator = 'x';
+    vcl::qt::ReadDecimalSeparator();
+    const char* comma = std::getenv("QW_EXPECT_COMMA_LOCALE");
+    EXPECT_EQ(DecimalSeparator, comma != nullptr && *comma != '\0' ? ',' : '.');
+}
+
+TEST(RegionalSeparator, IsReadAgainWhenTheLocaleChanges)
+{
+    vcl::qt::ReadDecimalSeparator();
+    const char fromLocale = DecimalSeparator;
+    DecimalSeparator = 'x';
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+    EXPECT_EQ(DecimalSeparator, fromLocale);
+    DecimalSeparator = '.';
+}
+
+TEST(RegionalSeparator, FallsBackToPointWhenNotOneWindows1251Character)
+{
+    using vcl::qt::SeparatorFromLocale;
+    EXPECT_EQ(SeparatorFromLocale(u","_qs), ',');
+    EXPECT_EQ(SeparatorFromLocale(u"."_qs), '.');
+    EXPECT_EQ(SeparatorFromLocale(u"\u066B"_qs), '.');  // Arabic decimal separator
+    EXPECT_EQ(SeparatorFromLocale(u""_qs), '.');
+    EXPECT_EQ(SeparatorFromLocale(u",,"_qs), '.');
+    EXPECT_EQ(SeparatorFromLocale(u"\U0001D7D8"_qs), '.');
+}
+
+}  // namespace

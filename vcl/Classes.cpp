@@ -1,0 +1,28 @@
+#include "vcl/Classes.h"
+
+#include <algorithm>
+
+TComponent::TComponent(TComponent* AOwner) : owner_(AOwner)
+{
+    if (owner_ != nullptr)
+        owner_->components_.push_back(this);
+}
+
+TComponent::~TComponent()
+{
+    while (!components_.empty()) {
+        TComponent* last = components_.back();
+        components_.pop_back();
+        last->owner_ = nullptr;
+        delete last;
+    }
+    if (owner_ != nullptr)
+        std::erase(owner_->components_, this);
+}
+
+TComponent* TComponent::FindComponent(const AnsiString& name) const
+{
+    const auto it = std::find_if(components_.begin(), components_.end(),
+                                 [&](const TComponent* c) { return c->Name == name; });
+    return it == components_.end() ? nullptr : *it;
+}

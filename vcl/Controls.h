@@ -1,0 +1,94 @@
+#ifndef VCL_CONTROLS_H
+#define VCL_CONTROLS_H
+
+#include <memory>
+
+#include "vcl/Classes.h"
+#include "vcl/Graphics.h"
+#include "vcl/Windows.h"
+
+class TWinControl;
+struct TNativeControl;  // the backend's widget behind a control
+
+class TControl : public TComponent {
+public:
+    ~TControl() override;
+
+    TNativeControl& Native() const { return *native_; }
+
+    int GetLeft() const;
+    void SetLeft(const int& value);
+    int GetTop() const;
+    void SetTop(const int& value);
+    int GetWidth() const;
+    void SetWidth(const int& value);
+    int GetHeight() const;
+    void SetHeight(const int& value);
+    TWinControl* GetParent() const { return parent_; }
+    void SetParent(TWinControl* const& value);
+    virtual AnsiString GetCaption() const;
+    virtual void SetCaption(const AnsiString& value);
+    TFontData GetFont() const { return font_; }
+    void SetFont(const TFontData& value);
+    bool GetParentFont() const { return parentFont_; }
+    void SetParentFont(const bool& value);
+    TColor GetColor() const { return color_; }
+    void SetColor(const TColor& value);
+    bool GetVisible() const;
+    void SetVisible(const bool& value);
+
+
+    // Position and size in pixels at 96 dots per inch, within the parent's
+    // client area (for a form: the screen position of its frame).
+    TProperty<TControl, int, &TControl::GetLeft, &TControl::SetLeft> Left{this};
+    TProperty<TControl, int, &TControl::GetTop, &TControl::SetTop> Top{this};
+    TProperty<TControl, int, &TControl::GetWidth, &TControl::SetWidth> Width{this};
+    TProperty<TControl, int, &TControl::GetHeight, &TControl::SetHeight> Height{this};
+    TProperty<TControl, TWinControl*, &TControl::GetParent, &TControl::SetParent> Parent{this};
+    TProperty<TControl, AnsiString, &TControl::GetCaption, &TControl::SetCaption> Caption{this};
+    TProperty<TControl, TFontData, &TControl::GetFont, &TControl::SetFont> Font{this};
+    TProperty<TControl, bool, &TControl::GetParentFont, &TControl::SetParentFont> ParentFont{this};
+    TProperty<TControl, TColor, &TControl::GetColor, &TControl::SetColor> Color{this};
+    TProperty<TControl, bool, &TControl::GetVisible, &TControl::SetVisible> Visible{this};
+
+protected:
+    TControl(TComponent* AOwner, std::unique_ptr<TNativeControl> native);
+
+private:
+    friend class TWinControl;
+    void ApplyFont();
+
+    std::unique_ptr<TNativeControl> native_;
+    TWinControl* parent_ = nullptr;
+    TFontData font_;
+    bool parentFont_ = true;
+    TColor color_ = clBtnFace;
+};
+
+class TWinControl : public TControl {
+public:
+    ~TWinControl() override;
+
+    HWND Handle() const;
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
+
+    int GetTabOrder() const;
+    void SetTabOrder(const int& value);
+
+
+    // Position in the tab order among the siblings, from 0.
+    TProperty<TWinControl, int, &TWinControl::GetTabOrder, &TWinControl::SetTabOrder> TabOrder{this};
+
+protected:
+    using TControl::TControl;
+
+private:
+    friend class TControl;
+    void ApplyTabOrder();
+
+    std::vector<TControl*> controls_;  // in creation order
+    std::vector<TWinControl*> tabOrder_;
+};
+
+#endif

@@ -1,0 +1,82 @@
+#ifndef VCL_STDCTRLS_H
+#define VCL_STDCTRLS_H
+
+#include "vcl/Controls.h"
+
+// Text that is only shown; sized to its text.
+class TLabel : public TControl {
+public:
+    explicit TLabel(TComponent* AOwner);
+
+    AnsiString GetCaption() const override;
+    void SetCaption(const AnsiString& value) override;
+};
+
+class TEdit : public TWinControl {
+public:
+    explicit TEdit(TComponent* AOwner);
+
+    AnsiString GetText() const;
+    void SetText(const AnsiString& value);
+
+    TProperty<TEdit, AnsiString, &TEdit::GetText, &TEdit::SetText> Text{this};
+};
+
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* AOwner);
+
+    AnsiString GetCaption() const override;
+    void SetCaption(const AnsiString& value) override;
+
+    // Simulates a click: what the mouse or the space bar does.
+    void Click();
+
+    bool GetDefault() const;
+    void SetDefault(const bool& value);
+    bool GetCancel() const { return cancel_; }
+    void SetCancel(const bool& value) { cancel_ = value; }
+
+    TNotifyEvent OnClick;
+    // Enter in the form clicks the default button, Escape the cancel one.
+    TProperty<TButton, bool, &TButton::GetDefault, &TButton::SetDefault> Default{this};
+    TProperty<TButton, bool, &TButton::GetCancel, &TButton::SetCancel> Cancel{this};
+
+private:
+    bool cancel_ = false;
+};
+
+enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList };
+
+// An edit field with a drop-down list of items.
+class TComboBox : public TWinControl {
+public:
+    explicit TComboBox(TComponent* AOwner);
+    ~TComboBox() override;
+
+    // The text of the edit part: picked from the list or typed.
+    AnsiString GetText() const;
+    void SetText(const AnsiString& value);
+    int GetItemIndex() const;
+    void SetItemIndex(const int& value);
+    TComboBoxStyle GetStyle() const { return style_; }
+    void SetStyle(const TComboBoxStyle& value);
+    bool GetAutoComplete() const;
+    void SetAutoComplete(const bool& value);
+    int GetItemHeight() const { return itemHeight_; }
+    void SetItemHeight(const int& value);
+
+    TStrings* Items() const { return items_.get(); }
+    TProperty<TComboBox, AnsiString, &TComboBox::GetText, &TComboBox::SetText> Text{this};
+    TProperty<TComboBox, int, &TComboBox::GetItemIndex, &TComboBox::SetItemIndex> ItemIndex{this};
+    TProperty<TComboBox, TComboBoxStyle, &TComboBox::GetStyle, &TComboBox::SetStyle> Style{this};
+    TProperty<TComboBox, bool, &TComboBox::GetAutoComplete, &TComboBox::SetAutoComplete> AutoComplete{this};
+    TProperty<TComboBox, int, &TComboBox::GetItemHeight, &TComboBox::SetItemHeight> ItemHeight{this};
+
+private:
+    std::unique_ptr<TStrings> items_;
+    TComboBoxStyle style_ = TComboBoxStyle::csDropDown;
+    int itemHeight_ = 13;
+};
+
+#endif

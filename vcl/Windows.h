@@ -1,0 +1,20 @@
+#ifndef VCL_WINDOWS_H
+#define VCL_WINDOWS_H
+
+// The few user32 names the program uses, supplied by the backend.
+
+struct HWND__;
+using HWND = HWND__*;  // a window; the backend decides what it points at
+using UINT = unsigned int;
+using LPCSTR = const char*;
+
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_ICONMASK = 0x000000F0;
+constexpr int IDOK = 1;
+
+// A modal message box owned by hWnd, which stays disabled until the box is
+// dismissed. Texts are Windows-1251. Only MB_OK with no icon is supported;
+// returns IDOK.
+int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+
+#endif

@@ -1,0 +1,178 @@
+#include "vcl/Controls.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+
+#include "vcl/qt/QtNative.h"
+
+using vcl::qt::WidgetOf;
+
+TNativeControl::~TNativeControl() = default;
+
+namespace {
+
+QColor ToQColor(TColor color)
+{
+    if ((static_cast<std::uint32_t>(color) & 0xFF000000u) == 0x80000000u) {
+        const QPalette palette = QApplication::palette();
+        switch (color) {
+        case clBtnFace:
+            return palette.color(QPalette::Button);
+        case clWindow:
+            return palette.color(QPalette::Base);
+        default:
+            return palette.color(QPalette::WindowText);
+        }
+    }
+    const auto rgb = static_cast<std::uint32_t>(color);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+}  // namespace
+
+TControl::TControl(TComponent* AOwner, std::unique_ptr<TNativeControl> native)
+    : TComponent(AOwner), native_(std::move(native))
+{
+}
+
+TControl::~TControl()
+{
+    if (parent_ != nullptr) {
+        std::erase(parent_->controls_, this);
+        std::erase(parent_->tabOrder_, this);
+    }
+    delete native_->widget.data();
+}
+
+int TControl::GetLeft() const { return WidgetOf(this)->x(); }
+void TControl::SetLeft(const int& value) { WidgetOf(this)->move(value, WidgetOf(this)->y()); }
+int TControl::GetTop() const { return WidgetOf(this)->y(); }
+void TControl::SetTop(const int& value) { WidgetOf(this)->move(WidgetOf(this)->x(), value); }
+int TControl::GetWidth() const { return WidgetOf(this)->width(); }
+void TControl::SetWidth(const int& value) { WidgetOf(this)->resize(value, WidgetOf(this)->height()); }
+int TControl::GetHeight() const { return WidgetOf(this)->height(); }
+void TControl::SetHeight(const int& value) { WidgetOf(this)->resize(WidgetOf(this)->width(), value); }
+
+void TControl::SetParent(TWinControl* const& value)
+{
+    if (value == parent_)
+        return;
+    auto* self = dynamic_cast<TWinControl*>(this);
+    if (parent_ != nullptr) {
+        std::erase(parent_->controls_, this);
+        std::erase(parent_->tabOrder_, self);
+        parent_->ApplyTabOrder();
+    }
+    parent_ = value;
+    QWidget* widget = WidgetOf(this);
+    const bool hidden = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    widget->setParent(value != nullptr ? WidgetOf(value) : nullptr);
+    if (value == nullptr)
+        return;
+    value->controls_.push_back(this);
+    if (self != nullptr) {
+        value->tabOrder_.push_back(self);
+        value->ApplyTabOrder();
+    }
+    if (parentFont_)
+        font_ = value->GetFont();
+    widget->setVisible(!hidden);
+}
+
+AnsiString TControl::GetCaption() const { return vcl::qt::FromQString(WidgetOf(this)->windowTitle()); }
+void TControl::SetCaption(const AnsiString& value) { WidgetOf(this)->setWindowTitle(vcl::qt::ToQString(value)); }
+
+void TControl::SetFont(const TFontData& value)
+{
+    font_ = value;
+    parentFont_ = false;
+    ApplyFont();
+}
+
+void TControl::SetParentFont(const bool& value)
+{
+    parentFont_ = value;
+    if (!value)
+        return;
+    // Back to inheriting: Qt propagates the parent's font to a widget with none of its own.
+    WidgetOf(this)->setFont(QFont());
+    if (parent_ != nullptr)
+        font_ = parent_->GetFont();
+}
+
+void TControl::ApplyFont()
+{
+    QFont font(vcl::qt::ToQString(font_.Name));
+    // Pixels at 96 dpi are the toolkit's logical pixels, so the font scales with the layout.
+    font.setPixelSize(std::max(1, std::abs(font_.Height)));
+    font.setBold(font_.Style.contains(TFontStyle::fsBold));
+    font.setItalic(font_.Style.contains(TFontStyle::fsItalic));
+    font.setUnderline(font_.Style.contains(TFontStyle::fsUnderline));
+    font.setStrikeOut(font_.Style.contains(TFontStyle::fsStrikeOut));
+    QWidget* widget = WidgetOf(this);
+    widget->setFont(font);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(font_.Color));
+    palette.setColor(QPalette::Text, ToQColor(font_.Color));
+    palette.setColor(QPalette::ButtonText, ToQColor(font_.Color));
+    widget->setPalette(palette);
+    // Children that inherit the font follow, as in the designer.
+    if (auto* container = dynamic_cast<TWinControl*>(this)) {
+        for (int i = 0; i < container->ControlCount(); ++i) {
+            TControl* child = container->Controls(i);
+            if (child->parentFont_)
+                child->font_ = font_;
+        }
+    }
+}
+
+void TControl::SetColor(const TColor& value)
+{
+    color_ = value;
+    QWidget* widget = WidgetOf(this);
+    QPalette palette = widget->palette();
+    palette.setColor(widget->backgroundRole(), ToQColor(value));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+bool TControl::GetVisible() const { return !WidgetOf(this)->isHidden(); }
+void TControl::SetVisible(const bool& value) { WidgetOf(this)->setVisible(value); }
+
+HWND TWinControl::Handle() const { return vcl::qt::ToHandle(WidgetOf(this)); }
+
+int TWinControl::GetTabOrder() const
+{
+    TWinControl* parent = GetParent();
+    if (parent == nullptr)
+        return -1;
+    const auto it = std::find(parent->tabOrder_.begin(), parent->tabOrder_.end(), this);
+    return static_cast<int>(it - parent->tabOrder_.begin());
+}
+
+void TWinControl::SetTabOrder(const int& value)
+{
+    TWinControl* parent = GetParent();
+    if (parent == nullptr || value < 0)
+        return;
+    std::erase(parent->tabOrder_, this);
+    const auto position = std::min(static_cast<std::size_t>(value), parent->tabOrder_.size());
+    parent->tabOrder_.insert(parent->tabOrder_.begin() + static_cast<std::ptrdiff_t>(position), this);
+    parent->ApplyTabOrder();
+}
+
+void TWinControl::ApplyTabOrder()
+{
+    for (std::size_t i = 1; i < tabOrder_.size(); ++i)
+        QWidget::setTabOrder(WidgetOf(tabOrder_[i - 1]), WidgetOf(tabOrder_[i]));
+}
+
+TWinControl::~TWinControl()
+{
+    for (TControl* child : controls_)
+        child->parent_ = nullptr;
+}

@@ -1,0 +1,36 @@
+#include "vcl/Cp1251.h"
+#include "vcl/qt/QtNative.h"
+
+#include <QLocale>
+
+#include "vcl/SysUtils.h"
+
+namespace vcl::qt {
+
+QString ToQString(const AnsiString& text)
+{
+    const std::u16string wide = Cp1251ToUtf16(text);
+    return QString(reinterpret_cast<const QChar*>(wide.data()), static_cast<qsizetype>(wide.size()));
+}
+
+AnsiString FromQString(const QString& text)
+{
+    return Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                             static_cast<std::size_t>(text.size())));
+}
+
+char SeparatorFromLocale(const QString& decimalPoint)
+{
+    const AnsiString narrow = FromQString(decimalPoint);
+    // '?' is what a character outside Windows-1251 turns into.
+    if (narrow.size() != 1 || (narrow[0] == '?' && decimalPoint != u"?") || narrow[0] == '\0')
+        return '.';
+    return narrow[0];
+}
+
+void ReadDecimalSeparator()
+{
+    DecimalSeparator = SeparatorFromLocale(QLocale::system().decimalPoint());
+}
+
+}  // namespace vcl::qt
