@@ -381,7 +381,6 @@ private:
     void ParseString(TDfmValue& v)
     {
         v.kind = TDfmValue::Kind::String;
-        pendingHigh_ = false;
         AppendUnits(v.string, cur_.units, cur_.line);
         Advance();
         while (IsSymbol('+')) {
@@ -420,7 +419,8 @@ private:
     {
         v.kind = TDfmValue::Kind::Set;
         const int openLine = cur_.line;
-        const std::string unclosed = "set opened on line " + std::to_string(openLine) + " has no ']'";
+        const std::string unclosed =
+            "unexpected end of file: set opened on line " + std::to_string(openLine) + " has no ']'";
         Advance();
         if (IsSymbol(']')) {
             Advance();
@@ -451,7 +451,10 @@ private:
         const int openLine = cur_.line;
         Advance();
         while (!IsSymbol(')')) {
-            if (cur_.kind == TokKind::EndOfFile || IsReserved())
+            if (cur_.kind == TokKind::EndOfFile)
+                Fail(cur_.line, "unexpected end of file: list opened on line " + std::to_string(openLine)
+                                    + " has no ')'");
+            if (IsReserved())
                 Fail(cur_.line, "list opened on line " + std::to_string(openLine) + " has no ')'");
             v.list.push_back(ParseValue(true));
         }

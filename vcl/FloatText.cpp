@@ -1,5 +1,6 @@
 #include "vcl/FloatText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -39,24 +40,29 @@ locale_t CLocale()
 // Returns the digits without the point and sets the decimal exponent of d.
 std::string ScientificDigits(long double value, int precision, int& exponent10)
 {
-    std::string buffer(static_cast<std::size_t>(precision) + 32, '\0');
-    char* const first = buffer.data();
-    char* const last = first + buffer.size();
+    char small[64];
+    std::string large;
+    char* first = small;
+    std::size_t size = sizeof small;
+    if (precision + 16 > static_cast<int>(sizeof small)) {
+        large.resize(static_cast<std::size_t>(precision) + 16);
+        first = large.data();
+        size = large.size();
+    }
     std::to_chars_result r;
-    // The double path is much faster and every length we print is a double.
+    // The double path is several times faster, and every length we print is a double.
     const double asDouble = static_cast<double>(value);
     if (static_cast<long double>(asDouble) == value)
-        r = std::to_chars(first, last, asDouble, std::chars_format::scientific, precision);
+        r = std::to_chars(first, first + size, asDouble, std::chars_format::scientific, precision);
     else
-        r = std::to_chars(first, last, value, std::chars_format::scientific, precision);
-    const std::string_view text(first, static_cast<std::size_t>(r.ptr - first));
-    const std::size_t e = text.find('e');
+        r = std::to_chars(first, first + size, value, std::chars_format::scientific, precision);
+    const char* e = std::find(first, r.ptr, 'e');
     std::string digits;
     digits.reserve(static_cast<std::size_t>(precision) + 1);
-    for (std::size_t i = 0; i < e; ++i)
-        if (text[i] != '.')
-            digits += text[i];
-    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent10);
+    digits += first[0];
+    if (e > first + 1)
+        digits.append(first + 2, static_cast<std::size_t>(e - (first + 2)));
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent10);
     return digits;
 }
 
@@ -137,33 +143,33 @@ TDecimalDigits RoundToDigits(long double value, int precision)
         return result;
     const long double magnitude = std::fabs(value);
 
+    // Two more digits than asked, correctly rounded, decide every case but one:
+    // when they read "50" the exact value may lie on either side of the tie.
     int exponent10 = 0;
-    std::string digits = ScientificDigits(magnitude, precision - 1, exponent10);
-
-    // to_chars rounds ties to even; an exact tie has to go away from zero.
-    // A tie needs digit precision+1 to be a 5 with nothing after it.
-    int exponentNext = 0;
-    const std::string next = ScientificDigits(magnitude, precision, exponentNext);
-    if (next.back() == '5' && exponentNext == exponent10) {
+    std::string digits = ScientificDigits(magnitude, precision + 1, exponent10);
+    const auto keep = static_cast<std::size_t>(precision);
+    bool up = digits[keep] >= '5';
+    if (digits[keep] == '5' && digits[keep + 1] == '0') {
         const int bound = ExactDigitBound(magnitude, exponent10);
-        bool exactTie = bound <= precision + 1;
-        if (!exactTie) {
+        if (bound > precision + 2) {
             int exponentExact = 0;
             const std::string exact = ScientificDigits(magnitude, bound - 1, exponentExact);
-            exactTie = exact.find_first_not_of('0', static_cast<std::size_t>(precision) + 1) == std::string::npos;
+            // Below the tie when digit precision+1 is a 4 (the "50" was rounded up).
+            up = exact[keep] == '5';
         }
-        if (exactTie) {
-            digits = next.substr(0, static_cast<std::size_t>(precision));
-            int i = precision - 1;
-            for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
-                digits[static_cast<std::size_t>(i)] = '0';
-            if (i >= 0) {
-                ++digits[static_cast<std::size_t>(i)];
-            } else {
-                digits.insert(digits.begin(), '1');
-                digits.pop_back();
-                ++exponent10;
-            }
+        // Otherwise the two extra digits are exact: an exact tie, which goes up.
+    }
+    digits.resize(keep);
+    if (up) {
+        int i = precision - 1;
+        for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
+            digits[static_cast<std::size_t>(i)] = '0';
+        if (i >= 0) {
+            ++digits[static_cast<std::size_t>(i)];
+        } else {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent10;
         }
     }
     digits.erase(digits.find_last_not_of('0') + 1);
