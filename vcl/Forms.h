@@ -2,6 +2,8 @@
 #define VCL_FORMS_H
 
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "vcl/Controls.h"
 #include "vcl/SysUtils.h"
@@ -26,6 +28,7 @@ public:
     void AddMethod(const AnsiString& name, TNotifyEvent method) { methods_[name] = std::move(method); }
     const TFieldBinder* FindField(const AnsiString& name) const;
     const TNotifyEvent* FindMethod(const AnsiString& name) const;
+    std::vector<AnsiString> FieldNames() const;
 
 private:
     std::map<AnsiString, TFieldBinder> fields_;
@@ -100,7 +103,14 @@ protected:
     // fields. Throws EFormError naming the line of anything it cannot use.
     void InitForm(const AnsiString& className, const TPublished& published);
 
+public:
+    // The same from a definition's text; sourceName goes into error messages.
+    void LoadForm(std::string_view text, const AnsiString& sourceName, const AnsiString& className,
+                  const TPublished& published);
+
 private:
+    void ResizeClient(int width, int height);
+
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     int pixelsPerInch_ = 96;
 };

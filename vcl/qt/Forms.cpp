@@ -2,12 +2,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include <QApplication>
-#include <QCloseEvent>
+#include <QBuffer>
 #include <QEvent>
+#include <QtGui/qguiapplication_platform.h>
+#include <QIcon>
+#include <QImageReader>
 #include <xcb/xcb.h>
+
+#include "vcl/Resources.h"
 
 #include "vcl/qt/QtNative.h"
 
@@ -44,19 +51,66 @@ bool DisplayReachable()
     return ok;
 }
 
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+void SetText(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+             const QByteArray& value)
+{
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, type, 8,
+                        static_cast<std::uint32_t>(value.size()), value.constData());
+}
+
+// The title bar stays empty while the desktop names the program by its
+// title. Qt would put the program's name into an empty title, so the names
+// are written again once the native window exists, before it is mapped.
+void NameX11Window(QWidget* widget, const QString& title)
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto window = static_cast<xcb_window_t>(widget->winId());
+    const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
+    const QByteArray name = title.toUtf8();
+    SetText(connection, window, XCB_ATOM_WM_NAME, utf8, QByteArray());
+    SetText(connection, window, Atom(connection, "_NET_WM_NAME"), utf8, QByteArray());
+    SetText(connection, window, XCB_ATOM_WM_ICON_NAME, utf8, name);
+    SetText(connection, window, Atom(connection, "_NET_WM_ICON_NAME"), utf8, name);
+    // Instance and class, each ending in NUL; a desktop entry matches the class.
+    SetText(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, QByteArray("quarterwave\0quarterwave\0", 24));
+    xcb_flush(connection);
+}
+
+// Every image of the icon resource, so the desktop can pick its size.
+QIcon LoadIcon(const char* resource)
+{
+    QIcon icon;
+    const std::optional<std::string> bytes = vcl::LoadResource(resource);
+    if (!bytes)
+        return icon;
+    QByteArray data(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        reader.jumpToImage(i);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
 }  // namespace
-
-const TPublished::TFieldBinder* TPublished::FindField(const AnsiString& name) const
-{
-    const auto it = fields_.find(name);
-    return it == fields_.end() ? nullptr : &it->second;
-}
-
-const TNotifyEvent* TPublished::FindMethod(const AnsiString& name) const
-{
-    const auto it = methods_.find(name);
-    return it == methods_.end() ? nullptr : &it->second;
-}
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<TNativeControl>(new QWidget))
 {
@@ -72,37 +126,30 @@ TForm::~TForm() = default;
 int TForm::GetClientWidth() const { return WidgetOf(this)->width(); }
 int TForm::GetClientHeight() const { return WidgetOf(this)->height(); }
 
-void TForm::SetClientWidth(const int& value)
-{
-    QWidget* widget = WidgetOf(this);
-    widget->resize(value, widget->height());
-    SetBorderStyle(borderStyle_);
-}
-
-void TForm::SetClientHeight(const int& value)
-{
-    QWidget* widget = WidgetOf(this);
-    widget->resize(widget->width(), value);
-    SetBorderStyle(borderStyle_);
-}
+void TForm::SetClientWidth(const int& value) { ResizeClient(value, WidgetOf(this)->height()); }
+void TForm::SetClientHeight(const int& value) { ResizeClient(WidgetOf(this)->width(), value); }
 
 void TForm::SetBorderStyle(const TFormBorderStyle& value)
 {
     borderStyle_ = value;
+    ResizeClient(WidgetOf(this)->width(), WidgetOf(this)->height());
+}
+
+void TForm::ResizeClient(int width, int height)
+{
     QWidget* widget = WidgetOf(this);
-    const bool fixed = value != TFormBorderStyle::bsSizeable && value != TFormBorderStyle::bsSizeToolWin;
-    if (fixed) {
-        // A fixed border: the window manager offers no resizing.
-        widget->setFixedSize(widget->size());
-    } else {
-        widget->setMinimumSize(0, 0);
-        widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    widget->setMinimumSize(0, 0);
+    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    widget->resize(width, height);
+    // A fixed border: the window manager offers no resizing.
+    if (borderStyle_ != TFormBorderStyle::bsSizeable && borderStyle_ != TFormBorderStyle::bsSizeToolWin)
+        widget->setFixedSize(width, height);
 }
 
 void TForm::Show()
 {
     QWidget* widget = WidgetOf(this);
+    NameX11Window(widget, vcl::qt::ToQString(Application->Title));
     widget->show();
     // The first control in the tab order starts with the focus.
     for (int order = 0; order < ControlCount(); ++order) {
@@ -167,13 +214,15 @@ void TApplication::Initialize()
     }
     vcl::qt::ReadDecimalSeparator();
     qApp->installEventFilter(new TLocaleWatcher(qApp));
+    const QIcon icon = LoadIcon("MAINICON");
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
 }
 
 void TApplication::SetTitle(const AnsiString& value)
 {
+    // Not the toolkit's display name: Qt would append that to every title bar.
     title_ = value;
-    if (qApp != nullptr)
-        QGuiApplication::setApplicationDisplayName(vcl::qt::ToQString(value));
 }
 
 void TApplication::Run()
