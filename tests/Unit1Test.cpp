@@ -1,0 +1,295 @@
+#include "app/Unit1.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "vcl/qt/QtNative.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using vcl::qt::WidgetAs;
+using vcl::qt::WidgetOf;
+
+void Key(QWidget* widget, int key, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
+void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        Key(widget, 0, QString(c));
+}
+
+// The window as the program makes it: from the definition it carries.
+class Unit1Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DecimalSeparator = ',';
+        form = std::make_unique<TForm1>(nullptr);
+        form->Show();
+        QApplication::setActiveWindow(WidgetOf(form.get()));
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { DecimalSeparator = '.'; }
+
+    QLineEdit* edit1() const { return WidgetAs<QLineEdit>(form->Edit1); }
+    QLineEdit* edit2() const { return WidgetAs<QLineEdit>(form->Edit2); }
+    QComboBox* combo() const { return WidgetAs<QComboBox>(form->ComboBox1); }
+    QPushButton* button() const { return WidgetAs<QPushButton>(form->Button1); }
+
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Unit1Test, WindowSettings)
+{
+    QWidget* window = WidgetOf(form.get());
+    EXPECT_EQ(window->pos(), QPoint(321, 299));
+    EXPECT_EQ(window->size(), QSize(160, 88));
+    // Not resizable: the window manager is told the only size there is.
+    EXPECT_EQ(window->minimumSize(), QSize(160, 88));
+    EXPECT_EQ(window->maximumSize(), QSize(160, 88));
+    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_EQ(window->palette().color(window->backgroundRole()), QApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(window->font().family(), u"MS Sans Serif"_qs);
+    EXPECT_EQ(window->font().pixelSize(), 11);
+    EXPECT_FALSE(window->font().bold());
+    EXPECT_EQ(form->Name, "Form1");
+}
+
+TEST_F(Unit1Test, ControlsStandWhereDesigned)
+{
+    struct TPlace {
+        TControl* control;
+        const char* name;
+        QRect geometry;
+        const char* widgetClass;
+    } const places[] = {
+        {form->Label1, "Label1", {8, 4, 6, 22}, "QLabel"},
+        {form->Label2, "Label2", {4, 28, 12, 22}, "QLabel"},
+        {form->Edit1, "Edit1", {20, 4, 69, 21}, "QLineEdit"},
+        {form->Edit2, "Edit2", {20, 28, 69, 21}, "QLineEdit"},
+        {form->Button1, "Button1", {12, 56, 137, 25}, "QPushButton"},
+        {form->ComboBox1, "ComboBox1", {92, 4, 57, 21}, "QComboBox"},
+    };
+    ASSERT_EQ(form->ControlCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const TPlace& p = places[i];
+        SCOPED_TRACE(p.name);
+        ASSERT_NE(p.control, nullptr);
+        EXPECT_EQ(form->Controls(i), p.control) << "creation order";
+        EXPECT_EQ(p.control->Name, p.name);
+        EXPECT_EQ(WidgetOf(p.control)->geometry(), p.geometry);
+        EXPECT_EQ(WidgetOf(p.control)->parentWidget(), WidgetOf(form.get()));
+        EXPECT_STREQ(WidgetOf(p.control)->metaObject()->className(), p.widgetClass);
+        EXPECT_TRUE(WidgetOf(p.control)->isVisible());
+    }
+}
+
+TEST_F(Unit1Test, TextsAndFonts)
+{
+    EXPECT_EQ(WidgetAs<QLabel>(form->Label1)->text(), u"f"_qs);
+    EXPECT_EQ(WidgetAs<QLabel>(form->Label2)->text(), u"L"_qs);
+    EXPECT_EQ(button()->text(), u"Расчитать"_qs);
+    for (TLabel* label : {form->Label1, form->Label2}) {
+        const QFont font = WidgetOf(label)->font();
+        EXPECT_EQ(font.family(), u"Arial"_qs);
+        EXPECT_EQ(font.pixelSize(), 19);
+        EXPECT_TRUE(font.bold());
+        EXPECT_FALSE(label->ParentFont);
+        EXPECT_EQ(label->Font().Charset, RUSSIAN_CHARSET);
+    }
+    // The other controls take the window's font.
+    for (TControl* control : std::initializer_list<TControl*>{form->Edit1, form->Edit2, form->Button1, form->ComboBox1}) {
+        EXPECT_EQ(WidgetOf(control)->font().family(), u"MS Sans Serif"_qs);
+        EXPECT_EQ(WidgetOf(control)->font().pixelSize(), 11);
+    }
+}
+
+TEST_F(Unit1Test, StartsInTheDesignedState)
+{
+    EXPECT_TRUE(edit1()->text().isEmpty());
+    EXPECT_TRUE(edit2()->text().isEmpty());
+    EXPECT_FALSE(edit2()->isReadOnly());
+    EXPECT_EQ(combo()->currentText(), u"МГц"_qs);
+    EXPECT_EQ(form->ComboBox1->ItemIndex, 1);
+    ASSERT_EQ(combo()->count(), 2);
+    EXPECT_EQ(combo()->itemText(0), u"кГц"_qs);
+    EXPECT_EQ(combo()->itemText(1), u"МГц"_qs);
+    EXPECT_TRUE(combo()->isEditable());
+    EXPECT_FALSE(button()->isDefault());
+    EXPECT_FALSE(form->Button1->Cancel());
+    EXPECT_EQ(QApplication::focusWidget(), edit1());
+}
+
+TEST_F(Unit1Test, TabGoesEdit1Edit2Button1ComboBox1)
+{
+    const QWidget* expected[] = {edit2(), button(), combo(), edit1()};
+    edit1()->setFocus();
+    for (const QWidget* next : expected) {
+        Key(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        // An editable combo box hands its focus to its line edit.
+        if (focus != nullptr && focus->parentWidget() == combo())
+            focus = combo();
+        EXPECT_EQ(focus, next);
+    }
+    EXPECT_EQ(form->Edit1->TabOrder, 0);
+    EXPECT_EQ(form->ComboBox1->TabOrder, 3);
+}
+
+TEST_F(Unit1Test, ClickComputesTheLength)
+{
+    Type(edit1(), u"145"_qs);
+    button()->click();
+    EXPECT_EQ(edit2()->text(), u"0,517241379310345"_qs);
+}
+
+TEST_F(Unit1Test, SpaceOnTheFocusedButtonClicksIt)
+{
+    Type(edit1(), u"100"_qs);
+    button()->setFocus();
+    Key(button(), Qt::Key_Space, u" "_qs);
+    EXPECT_EQ(edit2()->text(), u"0,75"_qs);
+}
+
+TEST_F(Unit1Test, EnterInAFieldDoesNotClick)
+{
+    Type(edit1(), u"100"_qs);
+    Key(edit1(), Qt::Key_Return);
+    EXPECT_TRUE(edit2()->text().isEmpty());
+    combo()->lineEdit()->setFocus();
+    Key(combo()->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(edit2()->text().isEmpty());
+}
+
+TEST_F(Unit1Test, TypedUnitIsNeverAddedToTheList)
+{
+    QLineEdit* line = combo()->lineEdit();
+    line->setFocus();
+    line->selectAll();
+    Type(line, u"Гц"_qs);
+    Key(line, Qt::Key_Return);
+    EXPECT_EQ(combo()->count(), 2);
+    EXPECT_EQ(form->ComboBox1->Text(), "Гц");
+    EXPECT_EQ(form->ComboBox1->ItemIndex, -1);
+}
+
+TEST_F(Unit1Test, UnitCompletesFromTheItems)
+{
+    QLineEdit* line = combo()->lineEdit();
+    line->setFocus();
+    line->selectAll();
+    Type(line, u"к"_qs);
+    EXPECT_EQ(line->text(), u"кГц"_qs);
+    Type(edit1(), u"1"_qs);
+    button()->click();
+    EXPECT_EQ(edit2()->text(), u"75000"_qs);
+}
+
+TEST_F(Unit1Test, ButtonRunsTheHandlerWithItselfAsSender)
+{
+    TObject* sender = nullptr;
+    const TNotifyEvent handler = form->Button1->OnClick;
+    ASSERT_TRUE(static_cast<bool>(handler));
+    form->Button1->OnClick = [&](TObject* s) {
+        sender = s;
+        handler(s);
+    };
+    Type(edit1(), u"3"_qs);
+    button()->click();
+    EXPECT_EQ(sender, form->Button1);
+    EXPECT_EQ(edit2()->text(), u"25"_qs);
+}
+
+// A form class to read hostile definitions into.
+class TProbe : public TForm {
+public:
+    TEdit* Edit1 = nullptr;
+    TButton* Button1 = nullptr;
+    void Button1Click(TObject*) { ++clicks; }
+    int clicks = 0;
+
+    TProbe() : TForm(nullptr) {}
+    void Load(const std::string& text)
+    {
+        LoadForm(text, "Test.dfm", "TProbe",
+                 Publish(this).Field("Edit1", &TProbe::Edit1).Field("Button1", &TProbe::Button1).Method(
+                     "Button1Click", &TProbe::Button1Click));
+    }
+};
+
+TEST(FormLoading, AGoodDefinitionBindsFieldsAndHandlers)
+{
+    TProbe probe;
+    probe.Load("object P: TProbe\n  ClientWidth = 50\n  object Edit1: TEdit\n    Text = 'x'#1078\n  end\n"
+               "  object Button1: TButton\n    OnClick = Button1Click\n  end\nend\n");
+    ASSERT_NE(probe.Edit1, nullptr);
+    ASSERT_NE(probe.Button1, nullptr);
+    EXPECT_EQ(probe.Edit1->Text(), "xж");
+    probe.Button1->Click();
+    EXPECT_EQ(probe.clicks, 1);
+}
+
+TEST(FormLoading, BadDefinitionsNameTheLine)
+{
+    const std::string edit = "  object Edit1: TEdit\n  end\n";
+    const std::string button = "  object Button1: TButton\n  end\n";
+    struct TCase {
+        std::string text;
+        const char* where;   // "Test.dfm line N"
+        const char* reason;  // part of the message
+    } const cases[] = {
+        {"object P: TOther\nend\n", "line 1", "not TProbe"},
+        {"object P: TProbe\n  Bogus = 1\n" + edit + button + "end\n", "line 2", "no property Bogus"},
+        {"object P: TProbe\n  BorderStyle = bsWobbly\n" + edit + button + "end\n", "line 2", "bsWobbly"},
+        {"object P: TProbe\n  ClientWidth = 'wide'\n" + edit + button + "end\n", "line 2", "number"},
+        {"object P: TProbe\n" + edit + button + "  object Memo1: TMemo\n  end\nend\n", "line 6", "unknown class TMemo"},
+        {"object P: TProbe\n" + edit + button + "  object Edit2: TEdit\n  end\nend\n", "line 6", "no field Edit2"},
+        {"object P: TProbe\n  object Edit1: TButton\n  end\n" + button + "end\n", "line 2", "not of class"},
+        {"object P: TProbe\n" + edit + "end\n", "line 1", "no control for the field Button1"},
+        {"object P: TProbe\n" + edit + "  object Button1: TButton\n    OnClick = Nowhere\n  end\nend\n", "line 5",
+         "no handler Nowhere"},
+        {"object P: TProbe\n" + edit + "  object Button1: TButton\n    Font.Style = [fsBlinking]\n  end\nend\n",
+         "line 5", "fsBlinking"},
+        {"object P: TProbe\n  object Edit1: TEdit\n    Text = 'x\n  end\n" + button + "end\n", "line 3", ""},
+        {"object P: TProbe\n" + edit + button, "line 6", ""},
+        {"object P: TProbe\n  PixelsPerInch = 120\n" + edit + button + "end\n", "line 2", "96"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        TProbe probe;
+        try {
+            probe.Load(c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const EFormError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(std::string("Test.dfm ") + c.where + ":"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(FormLoading, MissingResourceIsAnError)
+{
+    class TNoSuchForm : public TForm {
+    public:
+        TNoSuchForm() : TForm(nullptr) { InitForm("TNoSuchForm", TPublished()); }
+    };
+    EXPECT_THROW(TNoSuchForm(), EFormError);
+}
+
+}  // namespace
