@@ -70,7 +70,13 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner, Make<QLineEdit>())
 }
 
 AnsiString TEdit::GetText() const { return FromQString(WidgetAs<QLineEdit>(this)->text()); }
-void TEdit::SetText(const AnsiString& value) { WidgetAs<QLineEdit>(this)->setText(ToQString(value)); }
+void TEdit::SetText(const AnsiString& value)
+{
+    auto* edit = WidgetAs<QLineEdit>(this);
+    edit->setText(ToQString(value));
+    // A long length reads from its first digit, as a system edit control shows it.
+    edit->setCursorPosition(0);
+}
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner, Make<QPushButton>())
 {
