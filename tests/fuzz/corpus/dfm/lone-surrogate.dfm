@@ -1,0 +1,3 @@
+object F: TF
+  Caption = #55296'a'
+end

@@ -1,0 +1,3 @@
+object F: TF
+  Caption = #1056#1072 +
+    'unfinished
