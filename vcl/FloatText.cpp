@@ -1,11 +1,14 @@
 #include "vcl/FloatText.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 
 namespace vcl {
@@ -119,8 +122,60 @@ std::optional<TScannedFloat> ScanFloat(std::string_view text, char decimalSepara
     return result;
 }
 
+namespace {
+
+// Powers of ten that the extended format holds exactly (5^27 < 2^64).
+constexpr int ExactPowers = 27;
+
+constexpr long double PowerOfTen(int n)
+{
+    long double p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+template <std::size_t... I>
+constexpr auto MakePowers(std::index_sequence<I...>)
+{
+    return std::array<long double, sizeof...(I)>{PowerOfTen(static_cast<int>(I))...};
+}
+
+constexpr auto Powers = MakePowers(std::make_index_sequence<ExactPowers + 1>());
+
+// The exact-operand shortcut: with at most 19 significant digits the mantissa
+// is an exact extended value, and so is 10^k for k <= 27; one multiplication
+// or division of exact operands is correctly rounded.
+std::optional<long double> ConvertShort(const TScannedFloat& scanned)
+{
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int exponent = scanned.exponent - static_cast<int>(scanned.fracDigits.size());
+    for (const std::string_view part : {scanned.intDigits, scanned.fracDigits}) {
+        for (const char c : part) {
+            if (digits == 0 && c == '0')
+                continue;
+            if (++digits > 19)
+                return std::nullopt;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+    }
+    long double value = static_cast<long double>(mantissa);
+    if (mantissa != 0) {
+        if (exponent > ExactPowers || exponent < -ExactPowers)
+            return std::nullopt;
+        value = exponent >= 0 ? value * Powers[static_cast<std::size_t>(exponent)]
+                              : value / Powers[static_cast<std::size_t>(-exponent)];
+    }
+    return scanned.negative ? -value : value;
+}
+
+}  // namespace
+
 long double ConvertScanned(const TScannedFloat& scanned)
 {
+    if (const auto value = ConvertShort(scanned))
+        return *value;
     std::string normal;
     normal.reserve(scanned.intDigits.size() + scanned.fracDigits.size() + 12);
     if (scanned.negative)
@@ -135,6 +190,59 @@ long double ConvertScanned(const TScannedFloat& scanned)
     return strtold_l(normal.c_str(), nullptr, CLocale());
 }
 
+namespace {
+
+// The shortest digits that read back as the same double lie within half an
+// ulp of it: m / f * 2^-54 * 10^16 units of the 17th digit, for the leading
+// decimal digits m in [1, 10) and the binary fraction f in [0.5, 1). With no more than
+// `precision` of them they are the rounding itself; otherwise the digits past
+// the kept ones decide it unless they come that close to the tie.
+bool RoundShortest(long double magnitude, int precision, TDecimalDigits& result)
+{
+    const double asDouble = static_cast<double>(magnitude);
+    if (precision < 15 || static_cast<long double>(asDouble) != magnitude ||
+        asDouble < std::numeric_limits<double>::min())
+        return false;
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, asDouble, std::chars_format::scientific);
+    const char* e = std::find(buffer, r.ptr, 'e');
+    char digits[20];
+    int n = 0;
+    digits[n++] = buffer[0];
+    for (const char* p = buffer + 2; p < e; ++p)
+        digits[n++] = *p;
+    int exponent10 = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent10);
+    if (n > precision) {
+        const int next = (digits[precision] - '0') * 10 + (precision + 1 < n ? digits[precision + 1] - '0' : 0);
+        int e2 = 0;
+        const double fraction = std::frexp(asDouble, &e2);
+        const double leading = (digits[0] - '0') + (digits[1] - '0') / 10.0 + 0.1;
+        const int margin = static_cast<int>(leading / fraction * 0.5552) + 1;
+        if (next >= 50 - margin && next <= 50 + margin)
+            return false;
+        n = precision;
+        if (next > 50) {
+            int i = n - 1;
+            for (; i >= 0 && digits[i] == '9'; --i)
+                digits[i] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits[0] = '1';
+                ++exponent10;
+            }
+        }
+    }
+    while (n > 0 && digits[n - 1] == '0')
+        --n;
+    result.digits.assign(digits, static_cast<std::size_t>(n));
+    result.exponent = exponent10 + 1;
+    return true;
+}
+
+}  // namespace
+
 TDecimalDigits RoundToDigits(long double value, int precision)
 {
     TDecimalDigits result;
@@ -142,6 +250,8 @@ TDecimalDigits RoundToDigits(long double value, int precision)
     if (value == 0)
         return result;
     const long double magnitude = std::fabs(value);
+    if (RoundShortest(magnitude, precision, result))
+        return result;
 
     // Two more digits than asked, correctly rounded, decide every case but one:
     // when they read "50" the exact value may lie on either side of the tie.
@@ -182,34 +292,38 @@ std::string FormatGeneral(const TDecimalDigits& d, int precision, char decimalSe
 {
     if (d.digits.empty())
         return "0";
-    std::string out;
-    if (d.negative)
-        out += '-';
     const int n = static_cast<int>(d.digits.size());
     const int e = d.exponent;
+    // Sized for the longest form: sign, "0,", three zeros, the digits; or an exponent.
+    std::string out(static_cast<std::size_t>(std::max(n, e)) + 16, '\0');
+    char* p = out.data();
+    if (d.negative)
+        *p++ = '-';
+    const char* digits = d.digits.data();
     if (e >= -3 && e <= precision) {
         if (e <= 0) {
-            out += '0';
-            out += decimalSeparator;
-            out.append(static_cast<std::size_t>(-e), '0');
-            out += d.digits;
+            *p++ = '0';
+            *p++ = decimalSeparator;
+            p = std::fill_n(p, -e, '0');
+            p = std::copy_n(digits, n, p);
         } else if (n <= e) {
-            out += d.digits;
-            out.append(static_cast<std::size_t>(e - n), '0');
+            p = std::copy_n(digits, n, p);
+            p = std::fill_n(p, e - n, '0');
         } else {
-            out.append(d.digits, 0, static_cast<std::size_t>(e));
-            out += decimalSeparator;
-            out.append(d.digits, static_cast<std::size_t>(e));
+            p = std::copy_n(digits, e, p);
+            *p++ = decimalSeparator;
+            p = std::copy_n(digits + e, n - e, p);
         }
-        return out;
+    } else {
+        *p++ = digits[0];
+        if (n > 1) {
+            *p++ = decimalSeparator;
+            p = std::copy_n(digits + 1, n - 1, p);
+        }
+        *p++ = 'E';
+        p = std::to_chars(p, out.data() + out.size(), e - 1).ptr;
     }
-    out += d.digits[0];
-    if (n > 1) {
-        out += decimalSeparator;
-        out.append(d.digits, 1);
-    }
-    out += 'E';
-    out += std::to_string(e - 1);
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }
 
