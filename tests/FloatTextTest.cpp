@@ -1,7 +1,13 @@
 #include "vcl/FloatText.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +198,88 @@ TEST(FloatToStr, NoGroupSeparatorsAndTheSeparatorIsTheArgument)
     DecimalSeparator = ',';
     EXPECT_EQ(FloatToStr(1234.5L), "1234,5");
     DecimalSeparator = '.';
+}
+
+}  // namespace
+
+namespace {
+
+// Rounds glibc's exact expansion (printf prints every digit of a double
+// exactly when asked for enough of them) to 15 digits, ties away from zero.
+vcl::TDecimalDigits ReferenceDigits(double value)
+{
+    char buffer[1100];
+    std::string digits;
+    const char* p = buffer;
+    // 41 digits settle all but values within 1e-25 of a tie; those get all 800.
+    for (const int precision : {40, 800}) {
+        std::snprintf(buffer, sizeof buffer, "%.*e", precision, std::fabs(value));
+        digits.clear();
+        for (p = buffer; *p != 'e'; ++p)
+            if (*p >= '0' && *p <= '9')
+                digits += *p;
+        const std::string rest = digits.substr(16);
+        if (!((digits[15] == '5' && rest.find_first_not_of('0') == std::string::npos) ||
+              (digits[15] == '4' && rest.find_first_not_of('9') == std::string::npos)))
+            break;
+    }
+    int exponent = std::atoi(p + 1) + 1;
+    const bool up = digits[15] >= '5';
+    digits.resize(15);
+    if (up) {
+        int i = 14;
+        for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
+            digits[static_cast<std::size_t>(i)] = '0';
+        if (i < 0) {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent;
+        } else {
+            ++digits[static_cast<std::size_t>(i)];
+        }
+    }
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return {value < 0, digits, exponent};
+}
+
+TEST(RoundToDigits, AgreesWithTheExactExpansionOnManyDoubles)
+{
+    std::uint64_t state = 0x2545F4914F6CDD1DULL;
+    auto next = [&] {  // xorshift64*: the same sequence everywhere
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return state * 0x2545F4914F6CDD1DULL;
+    };
+    std::vector<double> values;
+    for (int i = 0; i < 100000; ++i) {
+        double d;
+        const std::uint64_t bits = next();
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d) && d != 0)
+            values.push_back(d);
+    }
+    // Doubles around 16-digit decimals that end in 5: where the tie decides.
+    for (int i = 0; i < 50000; ++i) {
+        const auto d16 = static_cast<long double>(1000000000000000 + next() % 9000000000000000) * 10 + 5;
+        const int exponent = static_cast<int>(next() % 40) - 30;
+        const double tie = static_cast<double>(d16 * std::pow(10.0L, exponent - 16));
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 1e300));
+    }
+    int mismatches = 0;
+    for (const double d : values) {
+        const vcl::TDecimalDigits expected = ReferenceDigits(d);
+        const vcl::TDecimalDigits actual = vcl::RoundToDigits(d, 15);
+        if (actual.digits != expected.digits || actual.exponent != expected.exponent ||
+            actual.negative != expected.negative) {
+            if (++mismatches <= 10)
+                ADD_FAILURE() << std::hexfloat << d << ": got " << actual.digits << " E" << actual.exponent
+                              << ", expected " << expected.digits << " E" << expected.exponent;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

@@ -192,11 +192,11 @@ long double ConvertScanned(const TScannedFloat& scanned)
 
 namespace {
 
-// The shortest digits that read back as the same double lie within half an
-// ulp of it: m / f * 2^-54 * 10^16 units of the 17th digit, for the leading
-// decimal digits m in [1, 10) and the binary fraction f in [0.5, 1). With no more than
-// `precision` of them they are the rounding itself; otherwise the digits past
-// the kept ones decide it unless they come that close to the tie.
+// The shortest digits that read back as the same double: every decimal of
+// their length or less that lies between them and the exact value would read
+// back too, so no rounding boundary of `precision` digits separates the two.
+// The one case left open is the boundary itself, a tie: precision+1 digits
+// ending in 5, which can stand for an exact value on either side of it.
 bool RoundShortest(long double magnitude, int precision, TDecimalDigits& result)
 {
     const double asDouble = static_cast<double>(magnitude);
@@ -214,15 +214,11 @@ bool RoundShortest(long double magnitude, int precision, TDecimalDigits& result)
     int exponent10 = 0;
     std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent10);
     if (n > precision) {
-        const int next = (digits[precision] - '0') * 10 + (precision + 1 < n ? digits[precision + 1] - '0' : 0);
-        int e2 = 0;
-        const double fraction = std::frexp(asDouble, &e2);
-        const double leading = (digits[0] - '0') + (digits[1] - '0') / 10.0 + 0.1;
-        const int margin = static_cast<int>(leading / fraction * 0.5552) + 1;
-        if (next >= 50 - margin && next <= 50 + margin)
+        if (n == precision + 1 && digits[precision] == '5')
             return false;
+        const bool up = digits[precision] >= '5';
         n = precision;
-        if (next > 50) {
+        if (up) {
             int i = n - 1;
             for (; i >= 0 && digits[i] == '9'; --i)
                 digits[i] = '0';
