@@ -145,9 +145,12 @@ public:
     void Run();
 
     // Reports an exception that escaped start-up: one line on standard error.
+    // The forms and the toolkit are gone afterwards.
     void ShowException(const std::exception& e);
 
 private:
+    void Shutdown();
+
     TForm* mainForm_ = nullptr;
     AnsiString title_;
 };

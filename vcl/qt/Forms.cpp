@@ -192,13 +192,7 @@ std::unique_ptr<QApplication>& ToolkitApplication()
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-TApplication::~TApplication()
-{
-    // Forms go before the toolkit that holds their windows.
-    while (ComponentCount() > 0)
-        delete Components(ComponentCount() - 1);
-    ToolkitApplication().reset();
-}
+TApplication::~TApplication() { Shutdown(); }
 
 void TApplication::Initialize()
 {
@@ -232,9 +226,22 @@ void TApplication::Run()
     QApplication::setQuitOnLastWindowClosed(true);
     mainForm_->Show();
     QApplication::exec();
+    Shutdown();
+}
+
+void TApplication::Shutdown()
+{
+    // Forms and the toolkit go while Qt's own globals still exist: from the
+    // exit handlers after main() returns, deleting a combo box crashes.
+    while (ComponentCount() > 0)
+        delete Components(ComponentCount() - 1);
+    mainForm_ = nullptr;
+    ToolkitApplication().reset();
 }
 
 void TApplication::ShowException(const std::exception& e)
 {
     std::fprintf(stderr, "quarterwave: %s\n", e.what());
+    // Start-up is over: nothing may be left for the exit handlers to free.
+    Shutdown();
 }
