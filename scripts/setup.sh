@@ -11,6 +11,7 @@ packages=(
   locales
   xvfb xauth xdotool x11-utils xclip openbox
   fonts-liberation2
+  librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file wmctrl python3-xlib binutils
 )
 
 sudo_if_needed() {

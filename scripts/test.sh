@@ -8,3 +8,5 @@ bash scripts/setup.sh
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$(nproc)"
 ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600
+# The Debian package: built without sanitizers, installed, started, removed.
+bash tests/package/PackageTest.sh

@@ -1,0 +1,90 @@
+# Installs the program as a desktop application (entry, hicolor icons,
+# AppStream data) and packs it as a Debian package: `cpack -G DEB`.
+# Included from the top level once the program's target exists.
+include(GNUInstallDirs)
+
+# Without the window there is no desktop program to install.
+if(NOT TARGET quarterwave)
+  return()
+endif()
+
+set(QW_APP_ID "org.example.quarterwave" CACHE STRING "AppStream component id")
+set(QW_PACKAGE_MAINTAINER "quarterwave maintainers <maintainers@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+install(TARGETS quarterwave RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/quarterwave.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${QW_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The bitmaps come from the SVG sources at build time, so they never drift
+# from them; 16 px has its own simpler drawing, as in MainIcon.ico.
+find_program(QW_RSVG_CONVERT rsvg-convert REQUIRED)
+set(icon_root ${CMAKE_CURRENT_BINARY_DIR}/hicolor)
+set(icon_pngs "")
+foreach(size 16 24 32 48 128)
+  if(size EQUAL 16)
+    set(svg ${PROJECT_SOURCE_DIR}/app/MainIconSmall.svg)
+  else()
+    set(svg ${PROJECT_SOURCE_DIR}/app/MainIcon.svg)
+  endif()
+  set(png ${icon_root}/${size}x${size}/quarterwave.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_root}/${size}x${size}
+    COMMAND ${QW_RSVG_CONVERT} --format=png --width=${size} --height=${size} --output=${png} ${svg}
+    DEPENDS ${svg}
+    COMMENT "Rendering the ${size} px icon"
+    VERBATIM)
+  list(APPEND icon_pngs ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/app/MainIcon.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME quarterwave.svg)
+
+# Debian wants a compressed changelog and manual page and a plain copyright file.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+set(changelog_gz ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${CMAKE_CURRENT_BINARY_DIR}/changelog ${changelog_gz}
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
+  VERBATIM)
+set(manpage_gz ${CMAKE_CURRENT_BINARY_DIR}/quarterwave.1.gz)
+add_custom_command(OUTPUT ${manpage_gz}
+  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/packaging/quarterwave.1 ${manpage_gz}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/quarterwave.1
+  VERBATIM)
+add_custom_target(quarterwave_desktop_files ALL DEPENDS ${icon_pngs} ${changelog_gz} ${manpage_gz})
+install(FILES ${changelog_gz} ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarterwave)
+install(FILES ${manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quarterwave)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "quarterwave")
+set(CPACK_PACKAGE_CONTACT "${QW_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "quarter-wave antenna element length calculator")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Type a frequency, pick kilohertz or megahertz and read the length of a
+quarter-wave antenna element in metres: L = 300000000 / f / 4.
+
+The length is written with 15 significant digits and the decimal separator
+of the regional settings. Data that give no length bring one message. The
+program reads no command line, files or settings and stores nothing.]=])
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QW_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded by name at run time, so dpkg-shlibdeps cannot see it: the fonts the
+# definition's Arial resolves to.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+if(QW_SANITIZE)
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/RefuseSanitized.cmake)
+endif()
+include(CPack)

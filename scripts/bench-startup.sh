@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Start-up benchmark: process start to the first painted frame of the window,
+# and peak resident memory, for the program and for the bare-Qt floor in
+# bench/floor, alternating under a private Xvfb + openbox.
+# Usage: bash scripts/bench-startup.sh [runs]   (default 30 each)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+runs="${1:-30}"
+build=build/bench
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_TESTS=OFF -DQW_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target quarterwave StartupFloor >/dev/null
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A black root: an unpainted window shows black, never the controls' colours.
+Xvfb -displayfd 3 -br -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+
+mkdir -m 700 "$work/run"
+echo "$(lscpu | sed -n 's/^Model name: *//p'), $(nproc) CPUs, $(date -u +%F)"
+# Debian's own python3 has python3-xlib, whatever python3 comes first on PATH.
+env -i DISPLAY="$DISPLAY" PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
+    /usr/bin/python3 bench/StartupBench.py "$runs" \
+    "quarterwave=$PWD/$build/app/quarterwave" "floor=$PWD/$build/bench/floor/StartupFloor"

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Builds a Release tree, packs it with CPack, installs the .deb with apt, starts
+# the installed program the way a desktop does (the Exec line of its entry)
+# under its own X server, closes it through the window manager and removes the
+# package again. Needs root (or sudo): it installs and removes a package.
+set -euo pipefail
+
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+work="$(mktemp -d /tmp/quarterwave-package.XXXXXX)"
+# apt reads the .deb as its unprivileged user.
+chmod 755 "$work"
+build="$work/build"
+pids=()
+installed=0
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+step() { echo "== $*"; }
+
+cleanup() {
+    local rc=$?
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    if ((installed)); then
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quarterwave >/dev/null 2>&1 || true
+    fi
+    rm -rf "$work"
+    exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Waits up to $1 seconds for the command after it to succeed.
+poll() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+if dpkg-query -W -f='${Status}' quarterwave 2>/dev/null | grep -q 'install ok installed'; then
+    fail "quarterwave is installed already; remove it first, this test would replace it"
+fi
+
+step "Release build (no sanitizers), Debian's hardening flags"
+export CPPFLAGS="$(dpkg-buildflags --get CPPFLAGS)"
+export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS"
+export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_TESTS=OFF -DQW_SANITIZE=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" >"$work/build.log" 2>&1 || fail "build: $(tail -30 "$work/build.log")"
+
+step "cpack -G DEB"
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+deb="$build/quarterwave_${version}_amd64.deb"
+[ -f "$deb" ] || fail "no $deb; found: $(ls "$build"/*.deb 2>/dev/null)"
+[ "$(dpkg-deb -f "$deb" Package)" = quarterwave ] || fail "package name"
+depends="$(dpkg-deb -f "$deb" Depends)"
+echo "Depends: $depends"
+for needed in fonts-liberation2 libqt6widgets6 libqt6gui6 libc6; do
+    [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed"
+done
+
+step "lintian"
+lintian --fail-on error "$deb" 2>&1 | grep -v '^running with root privileges' || true
+lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+
+step "apt-get install"
+installed=1
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+[ -x /usr/bin/quarterwave ] || fail "no /usr/bin/quarterwave after installing"
+if readelf -d /usr/bin/quarterwave | grep -E 'NEEDED.*lib(asan|ubsan)'; then
+    fail "the installed program carries a sanitizer"
+fi
+
+step "start from the desktop entry under Xvfb + openbox"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+poll 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+display=":$(head -1 "$work/display")"
+export DISPLAY="$display"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+poll 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+
+exec_line="$(sed -n 's/^Exec=//p' /usr/share/applications/quarterwave.desktop)"
+# Field codes stand for files and URLs; the program takes none.
+read -ra command <<<"${exec_line//%[fFuUdDnNickvm]/}"
+echo "Exec=$exec_line"
+mkdir -m 700 "$work/run"
+env -i DISPLAY="$display" PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
+    "${command[@]}" >"$work/app.log" 2>&1 &
+app=$!
+pids+=("$app")
+window="$(timeout 20 xdotool search --sync --onlyvisible --class '^quarterwave$' | head -1)" ||
+    fail "no quarterwave window within 20 s; program output: $(cat "$work/app.log")"
+[ "$(readlink "/proc/$app/exe")" = /usr/bin/quarterwave ] || fail "Exec did not run /usr/bin/quarterwave"
+class="$(xprop -id "$window" -notype WM_CLASS)"
+[ "$class" = 'WM_CLASS = "quarterwave", "quarterwave"' ] || fail "$class"
+xprop -id "$window" -notype _NET_WM_ICON | head -c 200 | grep -q '^_NET_WM_ICON' || fail "the window has no icon"
+# The desktop's task list shows the icon name: the program's title.
+title="$(LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_ICON_NAME)"
+[ "$title" = '_NET_WM_ICON_NAME = "Расчет длинны антены"' ] || fail "$title"
+
+step "close through the window manager"
+wmctrl -i -c "$window"
+poll 10 sh -c "! kill -0 $app 2>/dev/null" || fail "still running 10 s after WM_DELETE_WINDOW"
+rc=0
+wait "$app" || rc=$?
+[ "$rc" -eq 0 ] || fail "exit code $rc; program output: $(cat "$work/app.log")"
+
+step "apt-get remove"
+as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quarterwave >/dev/null
+installed=0
+[ ! -e /usr/bin/quarterwave ] || fail "/usr/bin/quarterwave is still there"
+[ ! -e /usr/share/applications/quarterwave.desktop ] || fail "the desktop entry is still there"
+echo "package test OK"
