@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
 #include <optional>
 #include <random>
 #include <string>
@@ -149,14 +152,29 @@ struct Case {
     std::string unit;
 };
 
+constexpr long kDefaultCases = 23500;  // the shares below add up to this
+
+// QW_DIFF_CASES=N runs N cases per separator instead of the default.
+long CaseCount() {
+    const char* text = std::getenv("QW_DIFF_CASES");
+    if (text == nullptr || *text == '\0') return kDefaultCases;
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (*end != '\0' || n <= 0) throw std::invalid_argument(std::string("QW_DIFF_CASES is not a count: ") + text);
+    return n;
+}
+
 class Generator {
 public:
     explicit Generator(char sep) : r_(0x5157'2D4C'454E'4754ull), sep_(sep), other_(sep == ',' ? '.' : ',') {}
 
-    std::vector<Case> All() {
+    // total: how many cases in all; each category keeps its share of the default.
+    std::vector<Case> All(long total = kDefaultCases) {
         std::vector<Case> cases;
-        auto run = [&](const char* category, int count, std::string (Generator::*make)(std::string&)) {
-            for (int i = 0; i < count; ++i) {
+        cases.reserve(static_cast<std::size_t>(total) + 10);
+        auto run = [&](const char* category, long share, std::string (Generator::*make)(std::string&)) {
+            const long count = std::max(1L, (share * total + kDefaultCases / 2) / kDefaultCases);
+            for (long i = 0; i < count; ++i) {
                 std::string unit = r_.Unit();
                 std::string text = (this->*make)(unit);
                 cases.push_back({category, text, unit});
@@ -451,7 +469,7 @@ private:
 
 TEST_P(QuarterWaveDifferentialTest, AgreesWithExactReference) {
     const char sep = GetParam();
-    const std::vector<Case> cases = Generator(sep).All();
+    const std::vector<Case> cases = Generator(sep).All(CaseCount());
     constexpr int kShown = 25;
     int mismatches = 0;
     for (const Case& c : cases) {
