@@ -11,6 +11,7 @@ packages=(
   locales
   xvfb xauth xdotool x11-utils xclip openbox
   fonts-liberation2
+  python3 clang libclang-rt-14-dev
   dbus-daemon dbus-bin at-spi2-core imagemagick
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file wmctrl python3-xlib binutils
 )

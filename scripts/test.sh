@@ -10,3 +10,5 @@ cmake --build build/test -j "$(nproc)"
 ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600
 # The Debian package: built without sanitizers, installed, started, removed.
 bash tests/package/PackageTest.sh
+# Each fuzz target for a bounded time; scripts/fuzz.sh --seconds N runs longer.
+bash scripts/fuzz.sh --seconds 20

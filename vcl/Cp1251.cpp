@@ -55,7 +55,16 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 AnsiString Utf16ToCp1251(std::u16string_view text)
 {
     thread_local TConverter converter("CP1251", "UTF-16LE");
-    std::u16string input(text);
+    // glibc drops the tag characters U+E0000..U+E007F without a word; nothing
+    // beyond the BMP is in the code page, so each pair goes on as one
+    // unmappable unit and comes out as one '?'.
+    std::u16string input;
+    input.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool pair = IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]);
+        input += pair ? u'\uFFFD' : text[i];
+        i += pair ? 1 : 0;
+    }
     AnsiString output(text.size(), '\0');
     const std::size_t written = converter.Run(
         reinterpret_cast<char*>(input.data()), input.size() * 2, output.data(), output.size(),

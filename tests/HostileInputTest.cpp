@@ -1,0 +1,326 @@
+// The real window, fed through the clipboard with what users and other
+// programs can put into a field: megabytes, control characters, bidi marks,
+// characters Windows-1251 cannot hold. Each click must give the length or the
+// one message, and change nothing else in the window.
+#include "app/Unit1.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "calc/QuarterWave.h"
+#include "vcl/qt/QtNative.h"
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    // Megabyte texts would drown the report: their size and ends are enough.
+    if (s.size() > 200)
+        *os << s.size() << " characters \"" << s.left(40).toStdString() << "..." << s.right(40).toStdString() << '"';
+    else
+        *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using vcl::qt::WidgetAs;
+using vcl::qt::WidgetOf;
+
+const QString kTitle = u"Внимание!!!"_qs;
+const QString kMessage = u"Проверте правильность данных"_qs;
+constexpr qint64 kClickGuardMs = 5000;  // a hang guard, not a speed check
+
+// What a person could see of one control.
+struct TControlState {
+    QString name;
+    QRect geometry;
+    bool visible = false;
+    bool enabled = false;
+    QString text;
+    QStringList items;
+
+    bool operator==(const TControlState&) const = default;
+};
+
+void PrintTo(const TControlState& s, std::ostream* os)
+{
+    *os << s.name.toStdString() << " at (" << s.geometry.x() << ',' << s.geometry.y() << ' ' << s.geometry.width()
+        << 'x' << s.geometry.height() << ") visible " << s.visible << " enabled " << s.enabled << " text ";
+    ::PrintTo(s.text, os);
+}
+
+struct TWindowState {
+    QRect geometry;
+    QString title;
+    int visibleTopLevels = 0;
+    std::vector<TControlState> controls;
+
+    bool operator==(const TWindowState&) const = default;
+};
+
+class HostileInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DecimalSeparator = ',';
+        form = std::make_unique<TForm1>(nullptr);
+        form->Show();
+        QApplication::setActiveWindow(WidgetOf(form.get()));
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { DecimalSeparator = '.'; }
+
+    QLineEdit* edit1() const { return WidgetAs<QLineEdit>(form->Edit1); }
+    QLineEdit* edit2() const { return WidgetAs<QLineEdit>(form->Edit2); }
+    QComboBox* combo() const { return WidgetAs<QComboBox>(form->ComboBox1); }
+    QPushButton* button() const { return WidgetAs<QPushButton>(form->Button1); }
+
+    static void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+
+    // Replaces a field's content as a user does: select all, then Ctrl+V, or
+    // Delete for an empty text.
+    static void Paste(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        Key(field, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty()) {
+            Key(field, Qt::Key_Delete);
+            return;
+        }
+        QGuiApplication::clipboard()->setText(text);
+        Key(field, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    TWindowState State() const
+    {
+        QWidget* window = WidgetOf(form.get());
+        TWindowState state{window->geometry(), window->windowTitle(), 0, {}};
+        for (QWidget* w : QApplication::topLevelWidgets())
+            state.visibleTopLevels += w->isVisible() ? 1 : 0;
+        for (int i = 0; i < form->ControlCount(); ++i) {
+            TControl* control = form->Controls(i);
+            QWidget* w = WidgetOf(control);
+            TControlState c{QString::fromStdString(control->Name), w->geometry(), w->isVisible(), w->isEnabled(), {}, {}};
+            if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                c.text = edit->text();
+            } else if (auto* box = qobject_cast<QComboBox*>(w)) {
+                // Not the current index: focus leaving for the box may pick the item the text names.
+                c.text = box->currentText();
+                for (int k = 0; k < box->count(); ++k)
+                    c.items << box->itemText(k);
+            } else if (auto* label = qobject_cast<QLabel*>(w)) {
+                c.text = label->text();
+            } else if (auto* push = qobject_cast<QPushButton*>(w)) {
+                c.text = push->text();
+            }
+            state.controls.push_back(c);
+        }
+        return state;
+    }
+
+    struct TClick {
+        int boxes = 0;
+        bool boxRight = true;  // every box had the one title and text
+        qint64 ms = 0;
+    };
+
+    // Clicks the button; each message box that shows is read and dismissed.
+    TClick Click()
+    {
+        TClick result;
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            ++result.boxes;
+            result.boxRight = result.boxRight && box->windowTitle() == kTitle && box->text() == kMessage;
+            box->button(QMessageBox::Ok)->click();
+        });
+        watcher.start();
+        QElapsedTimer clock;
+        clock.start();
+        button()->click();
+        QCoreApplication::processEvents();
+        result.ms = clock.elapsed();
+        watcher.stop();
+        return result;
+    }
+
+    // One click on whatever the fields hold: the length the calculation gives
+    // for the same texts, or else exactly the one box; nothing else changes.
+    void ClickAndCheck(const std::optional<QString>& expectedLength)
+    {
+        const TWindowState before = State();
+        const TClick click = Click();
+        EXPECT_LT(click.ms, kClickGuardMs);
+        TWindowState expected = before;
+        if (expectedLength) {
+            EXPECT_EQ(click.boxes, 0);
+            for (TControlState& control : expected.controls)
+                if (control.name == u"Edit2"_qs)
+                    control.text = *expectedLength;
+        } else {
+            EXPECT_EQ(click.boxes, 1);
+            EXPECT_TRUE(click.boxRight);
+        }
+        const TWindowState after = State();
+        EXPECT_EQ(after.geometry, expected.geometry);
+        EXPECT_EQ(after.title, expected.title);
+        EXPECT_EQ(after.visibleTopLevels, expected.visibleTopLevels);
+        ASSERT_EQ(after.controls.size(), expected.controls.size());
+        for (std::size_t i = 0; i < after.controls.size(); ++i)
+            EXPECT_EQ(after.controls[i], expected.controls[i]);
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+// The layer's own answer for a text, as a second opinion on megabyte inputs.
+std::optional<QString> Calculated(const QString& frequency, const QString& unit)
+{
+    try {
+        return vcl::qt::ToQString(CalcQuarterWave(vcl::qt::FromQString(frequency), vcl::qt::FromQString(unit)));
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+QString RandomDigits(qsizetype count, unsigned seed)
+{
+    std::mt19937 engine(seed);
+    QString s(count, u'0');
+    for (QChar& c : s)
+        c = QChar(u'0' + static_cast<char16_t>(engine() % 10));
+    s[0] = u'7';
+    return s;
+}
+
+constexpr qsizetype kMegabyte = 1 << 20;
+
+TEST_F(HostileInputTest, MegabyteOfDigitsPastedIntoTheFrequency)
+{
+    struct TCase {
+        const char* name;
+        QString text;
+        bool fails;
+        QStringList lengthStarts;  // what the length may begin with
+    } const cases[] = {
+        // Leading zeros: the number is still 145.
+        {"zeros then 145", QString(kMegabyte - 3, u'0') + u"145"_qs, false, {u"0,517241379310345"_qs}},
+        {"digits beyond any range", RandomDigits(kMegabyte, 1), true, {}},
+        {"145 kHz then zeros", u"0,145"_qs + QString(kMegabyte, u'0'), false, {u"517,241379310345"_qs}},
+        // 0,7... MHz: between 93,75 and 107,15 m.
+        {"a megabyte of fraction", u"0,"_qs + RandomDigits(kMegabyte, 2), false, {u"9"_qs, u"10"_qs}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Paste(edit1(), c.text);
+        ASSERT_EQ(edit1()->text().size(), c.text.size()) << "the field must hold all of the paste";
+        ASSERT_EQ(edit1()->text(), c.text);
+        const std::optional<QString> calculated = Calculated(c.text, u"МГц"_qs);
+        ASSERT_EQ(calculated.has_value(), !c.fails);
+        if (calculated) {
+            const bool known = std::any_of(c.lengthStarts.begin(), c.lengthStarts.end(),
+                                           [&](const QString& start) { return calculated->startsWith(start); });
+            EXPECT_TRUE(known) << calculated->toStdString();
+        }
+        ClickAndCheck(calculated);
+    }
+}
+
+TEST_F(HostileInputTest, StrangeCharactersInEitherField)
+{
+    const QString mhz = u"МГц"_qs;
+    const std::optional<QString> fails;
+    const QString nul(QChar(u'\0'));
+    struct TCase {
+        QString frequency;
+        QString unit;
+        std::optional<QString> length;
+    } const cases[] = {
+        // Spaces are the one padding the grammar allows.
+        {u" 145 "_qs, mhz, u"0,517241379310345"_qs},
+        {u"145"_qs, u"кГц"_qs, u"517,241379310345"_qs},
+        {u"145\t"_qs, mhz, fails},
+        {u"\t145"_qs, mhz, fails},
+        {u"14"_qs + nul + u"5"_qs, mhz, fails},
+        {u"145"_qs + nul, mhz, fails},
+        {u"145\r\n"_qs, mhz, fails},
+        {u"\x01" "145"_qs, mhz, fails},
+        {u"\u200F145"_qs, mhz, fails},       // right-to-left mark
+        {u"145\u200F"_qs, mhz, fails},
+        {u"\u202E541"_qs, mhz, fails},       // right-to-left override
+        {u"1\u00A045"_qs, mhz, fails},       // no-break space, in Windows-1251 as 0xA0
+        {u"145\u20AC"_qs, mhz, fails},       // euro sign, 0x88 there
+        {u"145\U0001F600"_qs, mhz, fails},   // emoji: a surrogate pair
+        {u"145\U000E0041"_qs, mhz, fails},   // a tag character, invisible
+        {u"\uFF11\uFF14\uFF15"_qs, mhz, fails},  // fullwidth digits: outside Windows-1251
+        {u"\u0661\u0664\u0665"_qs, mhz, fails},  // Arabic-Indic digits
+        {u"145"_qs, u""_qs, fails},
+        {u"145"_qs, u"МГц\u200F"_qs, fails},
+        {u"145"_qs, u"\u200FМГц"_qs, fails},
+        {u"145"_qs, u"МГц\t"_qs, fails},
+        {u"145"_qs, mhz + nul, fails},
+        {u"145"_qs, u"МГц\U0001F600"_qs, fails},
+        {u"145"_qs, u"МГц\U000E0041"_qs, fails},
+        {u"145"_qs, u"M\u0413\u0446"_qs, fails},  // Latin M
+        {u"145"_qs, QString(10000, u'М'), fails},
+        {u"145"_qs, mhz + QString(10000, u' '), fails},
+        {u"145"_qs, QString(10000, QChar(0x10FF)), fails},  // Georgian: all become '?'
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE((c.frequency.left(30) + u" / "_qs + c.unit.left(30)).toStdString());
+        Paste(edit1(), c.frequency);
+        Paste(combo()->lineEdit(), c.unit);
+        ASSERT_EQ(edit1()->text(), c.frequency);
+        ASSERT_EQ(combo()->currentText(), c.unit);
+        ClickAndCheck(c.length);
+    }
+}
+
+TEST_F(HostileInputTest, EmptyFrequencyWithAHugeUnitDoesNothing)
+{
+    Paste(edit2(), u"kept"_qs);
+    Paste(combo()->lineEdit(), QString(10000, u'\u200F'));
+    Paste(edit1(), u""_qs);
+    const TWindowState before = State();
+    const TClick click = Click();
+    EXPECT_EQ(click.boxes, 0);
+    EXPECT_EQ(State(), before);
+}
+
+TEST_F(HostileInputTest, MegabyteInTheLengthFieldStaysOnFailureAndIsReplacedOnSuccess)
+{
+    const QString huge = RandomDigits(kMegabyte, 3);
+    Paste(edit2(), huge);
+    ASSERT_EQ(edit2()->text(), huge);
+    Paste(edit1(), u"abc"_qs);
+    ClickAndCheck(std::nullopt);
+    EXPECT_EQ(edit2()->text(), huge);
+    Paste(edit1(), u"145"_qs);
+    ClickAndCheck(u"0,517241379310345"_qs);
+    EXPECT_EQ(edit2()->text(), u"0,517241379310345"_qs);
+}
+
+}  // namespace

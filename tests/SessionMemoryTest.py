@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""A whole session of the sanitizer build of the program, driven as a person
+would under Xvfb and openbox: start, 100 calculations, 20 failures each
+answered by the message box, close from the window manager. Passes when every
+length is right, every failure shows the box and leaves the length, and the
+program exits 0 with no AddressSanitizer, LeakSanitizer or UBSan report.
+
+    SessionMemoryTest.py <quarterwave binary> <LSan suppressions file>
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from fractions import Fraction
+
+BINARY, SUPPRESSIONS = sys.argv[1], sys.argv[2]
+TITLE = "Внимание!!!"
+# Where the controls stand in the window (its definition, 96 dpi).
+EDIT1, EDIT2, BUTTON, UNIT = (54, 14), (54, 38), (80, 68), (112, 14)
+STEP_TIMEOUT = 10.0  # a hang guard only
+
+
+def fail(message):
+    print("FAIL:", message, flush=True)
+    sys.exit(1)
+
+
+def wait_for(what, probe, timeout=STEP_TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            fail("timed out waiting for " + what)
+        time.sleep(0.02)
+
+
+# The program's arithmetic on exact rationals: extended, then double, then
+# 15 significant digits with ties away from zero.
+def round_bits(x, bits):
+    if x == 0:
+        return x
+    sign = -1 if x < 0 else 1
+    x = abs(x)
+    e = x.numerator.bit_length() - x.denominator.bit_length()
+    if Fraction(2) ** e > x:
+        e -= 1
+    scale = Fraction(2) ** (bits - 1 - e)
+    scaled = x * scale
+    q, r = divmod(scaled.numerator, scaled.denominator)
+    if 2 * r > scaled.denominator or (2 * r == scaled.denominator and q % 2 == 1):
+        q += 1
+    return sign * Fraction(q) / scale
+
+
+def general(x):
+    sign = "-" if x < 0 else ""
+    x = abs(x)
+    exponent = 0  # x = 0.digits * 10^exponent
+    while x >= Fraction(10) ** exponent:
+        exponent += 1
+    while x < Fraction(10) ** (exponent - 1):
+        exponent -= 1
+    scaled = x * Fraction(10) ** (15 - exponent)
+    q, r = divmod(scaled.numerator, scaled.denominator)
+    if 2 * r >= scaled.denominator:
+        q += 1
+    if q == 10 ** 15:
+        q //= 10
+        exponent += 1
+    digits = str(q).rstrip("0")
+    if -3 <= exponent <= 15:
+        if exponent <= 0:
+            return sign + "0." + "0" * -exponent + digits
+        if len(digits) <= exponent:
+            return sign + digits + "0" * (exponent - len(digits))
+        return sign + digits[:exponent] + "." + digits[exponent:]
+    body = digits[0] + ("." + digits[1:] if len(digits) > 1 else "")
+    return sign + body + "E" + str(exponent - 1)
+
+
+def expected_length(text, unit_hz):
+    frequency = round_bits(round_bits(Fraction(text.strip()), 64) * unit_hz, 53)
+    quotient = round_bits(Fraction(300000000) / frequency, 64)
+    return general(round_bits(quotient / 4, 53))
+
+
+class Session:
+    def __init__(self, work):
+        self.work = work
+        self.env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
+            self.env.pop(name, None)
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            fail("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("openbox", lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                             check=False).startswith("_NET_SUPPORTING_WM_CHECK(WINDOW)"))
+        self.app = None
+
+    def run(self, *args, check=True):
+        done = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=STEP_TIMEOUT)
+        if check and done.returncode != 0:
+            fail(f"{' '.join(args)} failed: {done.stderr.strip()}")
+        return done.stdout
+
+    def windows(self, *query):
+        return self.run("xdotool", "search", "--onlyvisible", *query, check=False).split()
+
+    def start(self):
+        env = dict(self.env)
+        env.update(LC_ALL="C.UTF-8",
+                   ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1",
+                   LSAN_OPTIONS=f"suppressions={SUPPRESSIONS}:print_suppressions=1",
+                   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+        self.log = open(os.path.join(self.work, "program.log"), "w+")
+        self.app = subprocess.Popen([BINARY], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = wait_for("the main window", self.main_window, 60)
+
+    def main_window(self):
+        # The program's window by its size: Qt may map short-lived helpers of the same class.
+        for window in self.windows("--classname", "quarterwave"):
+            geometry = self.run("xdotool", "getwindowgeometry", window, check=False)
+            if "Geometry: 160x88" in geometry:
+                return window
+        return None
+
+    def click(self, where, window=None):
+        self.run("xdotool", "mousemove", "--window", window or self.window, str(where[0]), str(where[1]),
+                 "click", "1")
+
+    def fill(self, where, text):
+        self.click(where)
+        self.run("xdotool", "key", "ctrl+a", "BackSpace")
+        if text:
+            self.run("xdotool", "type", "--delay", "2", "--", text)
+
+    def length(self):
+        self.click(EDIT2)
+        self.run("xdotool", "key", "ctrl+a", "ctrl+c")
+        return self.run("xclip", "-o", "-selection", "clipboard", check=False)
+
+    def calculate(self, text, expected):
+        self.fill(EDIT1, text)
+        self.click(BUTTON)
+        got = wait_for(f"the length {expected} for {text!r}", lambda: (lambda s: s if s == expected else None)(
+            self.length()))
+        if self.windows("--name", TITLE):
+            fail(f"a message box after {text!r}")
+        return got
+
+    def failure(self, text, kept):
+        self.fill(EDIT1, text)
+        self.click(BUTTON)
+        boxes = wait_for(f"the message box for {text!r}", lambda: self.windows("--name", TITLE))
+        if len(boxes) != 1:
+            fail(f"{len(boxes)} boxes for {text!r}")
+        self.run("xdotool", "windowactivate", "--sync", boxes[0], "key", "Return")
+        wait_for("the box to go", lambda: not self.windows("--name", TITLE))
+        if self.length() != kept:
+            fail(f"the length changed after {text!r}")
+
+    def close(self):
+        self.run("xdotool", "windowactivate", "--sync", self.window, "key", "alt+F4")
+        try:
+            code = self.app.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.app.kill()
+            fail("the program did not exit after alt+F4")
+        self.app = None
+        self.log.seek(0)
+        return code, self.log.read()
+
+    def stop(self):
+        for process in (self.app, self.wm, self.xvfb):
+            if process is not None and process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+def main():
+    for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xprop"):
+        if shutil.which(tool) is None:
+            fail(tool + " is not installed (scripts/setup.sh installs it)")
+    work = tempfile.mkdtemp(prefix="qw-session-")
+    session = Session(work)
+    try:
+        session.start()
+        mhz = 1000000
+        frequencies = [str(i) if i % 2 else f"{i}.{i % 7}" for i in range(1, 101)]
+        failures = ["abc", "0", "1,5", "1e5000", "-", " ", "1.2.3", "x145", "145x", "1e400",
+                    "0.0", "--1", "+-1", "1 000", "e5", ".e", "1e-5000", "0x10", "inf", "nan"]
+        last = ""
+        start = time.monotonic()
+        for n, text in enumerate(frequencies):
+            last = session.calculate(text, expected_length(text, mhz))
+            if n % 5 == 4:  # a failure after every fifth length
+                session.failure(failures[n // 5], last)
+        took = time.monotonic() - start
+        code, log = session.close()
+    finally:
+        session.stop()
+    problems = [line for line in log.splitlines()
+                if "ERROR: AddressSanitizer" in line or "ERROR: LeakSanitizer" in line
+                or "runtime error:" in line]
+    lines = log.splitlines()
+    used = []
+    if "Suppressions used:" in lines:  # LSan's table: count, bytes, pattern
+        used = [line for line in lines[lines.index("Suppressions used:") + 2:] if line.strip()[:1].isdigit()]
+    if problems or code != 0:
+        print(log[-20000:])
+        fail(f"exit code {code}; " + (problems[0] if problems else "no sanitizer line"))
+    print(f"100 lengths and 20 boxes in {took:.1f} s; exit 0, no sanitizer report")
+    for line in used:
+        print("suppressed:", line.strip())
+    shutil.rmtree(work, ignore_errors=True)
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
