@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$(nproc)"
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600
 # The Debian package: built without sanitizers, installed, started, removed.
 bash tests/package/PackageTest.sh
 # Each fuzz target for a bounded time; scripts/fuzz.sh --seconds N runs longer.
 bash scripts/fuzz.sh --seconds 20
+# Last, so that its summary closes the run.
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600
