@@ -13,10 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "vcl/Forms.h"
+#include "tests/WindowTesting.h"
 #include "vcl/qt/QtNative.h"
-
-// Readable failures: gtest finds this through QString's namespace.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -48,17 +46,7 @@ protected:
     }
     void TearDown() override { DecimalSeparator = '.'; }
 
-    // Types as a user would: the text arrives as Unicode key events.
-    static void Type(QWidget* widget, const QString& text)
-    {
-        widget->setFocus();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(widget, &press);
-            QApplication::sendEvent(widget, &release);
-        }
-    }
+    static void Type(QWidget* widget, const QString& text) { testing_window::Type(widget, text); }
 
     // Runs the command; a box that shows up is read and dismissed with OK.
     std::optional<TShownBox> Click()

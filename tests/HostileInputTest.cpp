@@ -23,16 +23,8 @@
 #include <gtest/gtest.h>
 
 #include "calc/QuarterWave.h"
+#include "tests/WindowTesting.h"
 #include "vcl/qt/QtNative.h"
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    // Megabyte texts would drown the report: their size and ends are enough.
-    if (s.size() > 200)
-        *os << s.size() << " characters \"" << s.left(40).toStdString() << "..." << s.right(40).toStdString() << '"';
-    else
-        *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -71,29 +63,11 @@ struct TWindowState {
     bool operator==(const TWindowState&) const = default;
 };
 
-class HostileInputTest : public ::testing::Test {
+class HostileInputTest : public testing_window::TForm1Fixture {
 protected:
-    void SetUp() override
-    {
-        DecimalSeparator = ',';
-        form = std::make_unique<TForm1>(nullptr);
-        form->Show();
-        QApplication::setActiveWindow(WidgetOf(form.get()));
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override { DecimalSeparator = '.'; }
-
-    QLineEdit* edit1() const { return WidgetAs<QLineEdit>(form->Edit1); }
-    QLineEdit* edit2() const { return WidgetAs<QLineEdit>(form->Edit2); }
-    QComboBox* combo() const { return WidgetAs<QComboBox>(form->ComboBox1); }
-    QPushButton* button() const { return WidgetAs<QPushButton>(form->Button1); }
-
     static void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
+        testing_window::Key(widget, key, modifiers);
     }
 
     // Replaces a field's content as a user does: select all, then Ctrl+V, or
@@ -192,8 +166,6 @@ protected:
         for (std::size_t i = 0; i < after.controls.size(); ++i)
             EXPECT_EQ(after.controls[i], expected.controls[i]);
     }
-
-    std::unique_ptr<TForm1> form;
 };
 
 // The layer's own answer for a text, as a second opinion on megabyte inputs.

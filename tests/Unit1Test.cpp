@@ -10,49 +10,18 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "tests/WindowTesting.h"
 #include "vcl/qt/QtNative.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
+using testing_window::Key;
+using testing_window::Type;
 using vcl::qt::WidgetAs;
 using vcl::qt::WidgetOf;
 
-void Key(QWidget* widget, int key, const QString& text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-}
-
-void Type(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text)
-        Key(widget, 0, QString(c));
-}
-
 // The window as the program makes it: from the definition it carries.
-class Unit1Test : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        DecimalSeparator = ',';
-        form = std::make_unique<TForm1>(nullptr);
-        form->Show();
-        QApplication::setActiveWindow(WidgetOf(form.get()));
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override { DecimalSeparator = '.'; }
-
-    QLineEdit* edit1() const { return WidgetAs<QLineEdit>(form->Edit1); }
-    QLineEdit* edit2() const { return WidgetAs<QLineEdit>(form->Edit2); }
-    QComboBox* combo() const { return WidgetAs<QComboBox>(form->ComboBox1); }
-    QPushButton* button() const { return WidgetAs<QPushButton>(form->Button1); }
-
-    std::unique_ptr<TForm1> form;
-};
+class Unit1Test : public testing_window::TForm1Fixture {};
 
 TEST_F(Unit1Test, WindowSettings)
 {
@@ -162,7 +131,7 @@ TEST_F(Unit1Test, SpaceOnTheFocusedButtonClicksIt)
 {
     Type(edit1(), u"100"_qs);
     button()->setFocus();
-    Key(button(), Qt::Key_Space, u" "_qs);
+    Key(button(), Qt::Key_Space, Qt::NoModifier, u" "_qs);
     EXPECT_EQ(edit2()->text(), u"0,75"_qs);
 }
 
