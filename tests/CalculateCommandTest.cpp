@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "vcl/Forms.h"
+#include "tests/UserLocale.h"
 #include "tests/WindowTesting.h"
 #include "vcl/qt/QtNative.h"
 
@@ -151,8 +152,7 @@ TEST(RegionalSeparator, ComesFromTheUsersLocale)
 {
     DecimalSeparator = 'x';
     vcl::qt::ReadDecimalSeparator();
-    const char* comma = std::getenv("QW_EXPECT_COMMA_LOCALE");
-    EXPECT_EQ(DecimalSeparator, comma != nullptr && *comma != '\0' ? ',' : '.');
+    EXPECT_EQ(DecimalSeparator, RussianLocaleRequested() ? ',' : '.');
 }
 
 TEST(RegionalSeparator, IsReadAgainWhenTheLocaleChanges)

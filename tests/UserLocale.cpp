@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/UserLocale.h"
+
 namespace {
 
 class UserLocale : public ::testing::Environment {
@@ -13,8 +15,7 @@ public:
     void SetUp() override
     {
         std::setlocale(LC_ALL, "");
-        const char* wanted = std::getenv("QW_EXPECT_COMMA_LOCALE");
-        if (wanted != nullptr && *wanted != '\0') {
+        if (RussianLocaleRequested()) {
             ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the ru_RU.UTF-8 locale is not installed";
         }
     }
