@@ -31,6 +31,12 @@ void SkipSpaces(std::string_view text, std::size_t& pos)
         ++pos;
 }
 
+#ifdef _WIN32
+// mingw has no strtold_l, and its strtold expects the C runtime's current
+// decimal point: the normal form is written with that point instead.
+const char* NormalPoint() { return std::localeconv()->decimal_point; }
+long double ReadNormal(const std::string& normal) { return std::strtold(normal.c_str(), nullptr); }
+#else
 // A C locale of our own: the toolkit sets the global one from the user's
 // environment, and strtold would then expect the user's separator.
 locale_t CLocale()
@@ -38,6 +44,10 @@ locale_t CLocale()
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return locale;
 }
+
+const char* NormalPoint() { return "."; }
+long double ReadNormal(const std::string& normal) { return strtold_l(normal.c_str(), nullptr, CLocale()); }
+#endif
 
 // Scientific digits of |value|: "d.ddd" with `precision` digits after the point.
 // Returns the digits without the point and sets the decimal exponent of d.
@@ -182,12 +192,12 @@ long double ConvertScanned(const TScannedFloat& scanned)
         normal += '-';
     normal += scanned.intDigits.empty() ? std::string_view("0") : scanned.intDigits;
     if (!scanned.fracDigits.empty()) {
-        normal += '.';
+        normal += NormalPoint();
         normal += scanned.fracDigits;
     }
     normal += 'e';
     normal += std::to_string(scanned.exponent);
-    return strtold_l(normal.c_str(), nullptr, CLocale());
+    return ReadNormal(normal);
 }
 
 namespace {

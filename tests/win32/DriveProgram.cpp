@@ -1,0 +1,452 @@
+// Starts quarterwave.exe and uses it from outside, the way assistive
+// technology does: it finds the windows, reads their texts and places, and
+// sends them the messages a user's typing and clicking would produce.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#ifndef QW_PROGRAM
+#error "QW_PROGRAM must name quarterwave.exe"
+#endif
+
+namespace {
+
+constexpr DWORD kPatience = 15000;  // ms: Wine can be slow to bring a window up
+
+const std::wstring kTitle = L"Расчет длинны антены";
+
+// Waits until the condition holds; false if it never does.
+bool WaitFor(const std::function<bool()>& condition, DWORD patience = kPatience)
+{
+    const ULONGLONG until = GetTickCount64() + patience;
+    while (!condition()) {
+        if (GetTickCount64() > until)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+std::wstring Text(HWND hwnd)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+        return L"<no answer>";
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
+                        &copied);
+    text.resize(copied);
+    return text;
+}
+
+void SetText(HWND hwnd, const std::wstring& text)
+{
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, &ignored);
+}
+
+std::wstring ClassOf(HWND hwnd)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    return name;
+}
+
+std::vector<HWND> Children(HWND parent)  // direct children in Z order
+{
+    std::vector<HWND> children;
+    for (HWND w = GetWindow(parent, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+        children.push_back(w);
+    return children;
+}
+
+struct TSearch {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindowOf(HWND hwnd, LPARAM data)
+{
+    auto* search = reinterpret_cast<TSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner == search->pid)
+        search->found.push_back(hwnd);
+    return TRUE;
+}
+
+std::vector<HWND> TopLevelWindowsOf(DWORD pid)
+{
+    TSearch search{pid, {}};
+    EnumWindows(CollectWindowOf, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+RECT RectInClient(HWND child, HWND parent)
+{
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+HWND FocusOf(DWORD thread)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+class DriveProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring path;
+        for (const char* c = QW_PROGRAM; *c != '\0'; ++c)
+            path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+        std::wstring commandLine = L"\"" + path + L"\"";
+        ASSERT_TRUE(CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &process))
+            << "cannot start " << QW_PROGRAM << ": error " << GetLastError();
+        WaitForInputIdle(process.hProcess, kPatience);
+        // The main window: visible, and owned by the window that names the program.
+        ASSERT_TRUE(WaitFor([&] {
+            for (HWND w : TopLevelWindowsOf(process.dwProcessId)) {
+                HWND owner = GetWindow(w, GW_OWNER);
+                if (IsWindowVisible(w) && owner != nullptr && Text(owner) == kTitle) {
+                    main = w;
+                    application = owner;
+                    return true;
+                }
+            }
+            return false;
+        })) << "no main window appeared";
+        for (HWND w : Children(main)) {
+            const std::wstring cls = ClassOf(w);
+            if (cls == L"Edit")
+                (edit1 == nullptr ? edit1 : edit2) = w;
+            else if (cls == L"Button")
+                button = w;
+            else if (cls == L"ComboBox")
+                combo = w;
+        }
+        ASSERT_TRUE(edit1 && edit2 && button && combo) << "the controls are not all there";
+        // The edit part is the drop-down's one child of class Edit.
+        comboEdit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+        ASSERT_NE(comboEdit, nullptr);
+        // Wine takes the user's regional settings from LC_ALL.
+        const std::string locale = std::getenv("LC_ALL") != nullptr ? std::getenv("LC_ALL") : "";
+        if (locale.starts_with("ru_RU"))
+            decimal = L',';
+        else if (locale == "C" || locale.starts_with("en_"))
+            decimal = L'.';
+        else
+            FAIL() << "run with LC_ALL=C or LC_ALL=ru_RU.UTF-8, not \"" << locale << '"';
+    }
+
+    void TearDown() override
+    {
+        if (process.hProcess == nullptr)
+            return;
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process.hProcess, 99);
+            WaitForSingleObject(process.hProcess, kPatience);
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+
+    // Posted, not sent: a message box inside the click must not hold us up.
+    void Click(HWND target) { PostMessageW(target, BM_CLICK, 0, 0); }
+
+    void Type(HWND target, const std::wstring& text)
+    {
+        for (wchar_t c : text)
+            PostMessageW(target, WM_CHAR, c, 1);
+    }
+
+    // The message box the program shows, once it is up.
+    HWND WaitForBox()
+    {
+        HWND box = nullptr;
+        WaitFor([&] {
+            for (HWND w : TopLevelWindowsOf(process.dwProcessId))
+                if (IsWindowVisible(w) && ClassOf(w) == L"#32770")
+                    box = w;
+            return box != nullptr;
+        });
+        return box;
+    }
+
+    DWORD ExitCode()
+    {
+        if (WaitForSingleObject(process.hProcess, kPatience) != WAIT_OBJECT_0)
+            return STILL_ACTIVE;
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(process.hProcess, &code);
+        return code;
+    }
+
+    std::wstring Length(const std::wstring& digits) const
+    {
+        std::wstring text = digits;
+        const std::size_t point = text.find(L'.');
+        if (point != std::wstring::npos)
+            text[point] = decimal;
+        return text;
+    }
+
+    PROCESS_INFORMATION process{};
+    HWND main = nullptr, application = nullptr;
+    HWND edit1 = nullptr, edit2 = nullptr, button = nullptr, combo = nullptr, comboEdit = nullptr;
+    wchar_t decimal = L'.';
+};
+
+TEST_F(DriveProgram, MainWindowStandsWhereDesignedWithAnEmptyTitle)
+{
+    RECT frame, client;
+    GetWindowRect(main, &frame);
+    GetClientRect(main, &client);
+    EXPECT_EQ(frame.left, 321);
+    EXPECT_EQ(frame.top, 299);
+    EXPECT_EQ(client.right - client.left, 160);
+    EXPECT_EQ(client.bottom - client.top, 88);
+    EXPECT_EQ(Text(main), L"");
+    const LONG_PTR style = GetWindowLongPtrW(main, GWL_STYLE);
+    for (LONG_PTR bit : {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX})
+        EXPECT_EQ(style & bit, bit) << std::hex << bit;
+    EXPECT_EQ(style & WS_THICKFRAME, 0) << "the frame must not offer resizing";
+    // A bare spot of the client area, right of the button, shows the face colour.
+    POINT spot{155, 84};
+    ClientToScreen(main, &spot);
+    HDC screen = GetDC(nullptr);
+    const COLORREF shown = GetPixel(screen, spot.x, spot.y);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(shown, GetSysColor(COLOR_BTNFACE));
+}
+
+TEST_F(DriveProgram, TaskbarButtonBelongsToTheApplicationWindow)
+{
+    // The owner of the main window is what the taskbar lists: shown, not a
+    // tool window, titled with the program's name and carrying its icon.
+    EXPECT_EQ(Text(application), kTitle);
+    EXPECT_TRUE(IsWindowVisible(application));
+    EXPECT_EQ(GetWindowLongPtrW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+    EXPECT_EQ(GetWindow(application, GW_OWNER), nullptr);
+    // Wine answers WM_GETICON from another process with nothing, so the icon
+    // is checked where the system takes it from: the program's resources.
+    std::wstring path;
+    for (const char* c = QW_PROGRAM; *c != '\0'; ++c)
+        path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    HMODULE image = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(LoadImageW(image, L"MAINICON", IMAGE_ICON, 32, 32, 0), nullptr);
+    EXPECT_NE(FindResourceW(image, L"TFORM1", MAKEINTRESOURCEW(10)), nullptr);  // RT_RCDATA
+    FreeLibrary(image);
+    // The owned main window gets no button of its own.
+    EXPECT_EQ(GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+}
+
+TEST_F(DriveProgram, ControlsAsDesigned)
+{
+    struct TPlace {
+        const wchar_t* cls;
+        const wchar_t* text;
+        RECT rect;
+    } const places[] = {
+        // Tab order first: the dialog keys walk the Z order.
+        {L"Edit", L"", {20, 4, 89, 25}},
+        {L"Edit", L"", {20, 28, 89, 49}},
+        {L"Button", L"Расчитать", {12, 56, 149, 81}},
+        {L"ComboBox", L"МГц", {92, 4, 149, 0}},  // its height comes from its font
+        {L"Static", L"f", {8, 4, 14, 26}},
+        {L"Static", L"L", {4, 28, 16, 50}},
+    };
+    const std::vector<HWND> children = Children(main);
+    ASSERT_EQ(children.size(), std::size(places));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const TPlace& p = places[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ClassOf(children[i]), p.cls);
+        EXPECT_EQ(Text(children[i]), p.text);
+        EXPECT_TRUE(IsWindowVisible(children[i]));
+        const RECT r = RectInClient(children[i], main);
+        EXPECT_EQ(r.left, p.rect.left);
+        EXPECT_EQ(r.top, p.rect.top);
+        EXPECT_EQ(r.right, p.rect.right);
+        if (p.rect.bottom != 0)
+            EXPECT_EQ(r.bottom, p.rect.bottom);
+        else
+            EXPECT_GT(r.bottom, r.top + 12);
+        const bool tabStop = (GetWindowLongPtrW(children[i], GWL_STYLE) & WS_TABSTOP) != 0;
+        EXPECT_EQ(tabStop, std::wstring(p.cls) != L"Static");
+    }
+    DWORD_PTR count = 0;
+    SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count);
+    ASSERT_EQ(count, 2u);
+    const wchar_t* items[] = {L"кГц", L"МГц"};
+    for (int i = 0; i < 2; ++i) {
+        wchar_t item[16] = {};
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item), SMTO_ABORTIFHUNG, 5000, &ignored);
+        EXPECT_STREQ(item, items[i]);
+    }
+    EXPECT_EQ(GetWindowLongPtrW(combo, GWL_STYLE) & 3, CBS_DROPDOWN);
+}
+
+TEST_F(DriveProgram, TabWalksEdit1Edit2Button1ComboBox1)
+{
+    const DWORD thread = GetWindowThreadProcessId(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(thread) == edit1; })) << "Edit1 does not start with the focus";
+    for (HWND next : {edit2, button, comboEdit, edit1}) {
+        HWND from = FocusOf(thread);
+        PostMessageW(from, WM_KEYDOWN, VK_TAB, 1);
+        PostMessageW(from, WM_KEYUP, VK_TAB, 0xC0000001);
+        EXPECT_TRUE(WaitFor([&] { return FocusOf(thread) == next; }, 5000)) << ClassOf(FocusOf(thread));
+    }
+}
+
+TEST_F(DriveProgram, ClickWritesTheLength)
+{
+    struct TCase {
+        const wchar_t* frequency;
+        const wchar_t* unit;
+        const wchar_t* length;  // with '.', replaced by the locale's separator
+    } const cases[] = {
+        {L"145", L"МГц", L"0.517241379310345"},
+        {L"1", L"кГц", L"75000"},
+        {L"1e-12", L"кГц", L"7.5E16"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.frequency);
+        SetText(edit1, c.frequency);
+        SetText(combo, c.unit);
+        Click(button);
+        const std::wstring expected = Length(c.length);
+        EXPECT_TRUE(WaitFor([&] { return Text(edit2) == expected; }, 5000)) << "Edit2 shows " << Text(edit2).size()
+                                                                              << " characters";
+    }
+    // The field reads from its first digit.
+    DWORD start = 1, end = 1;
+    SendMessageW(edit2, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+}
+
+TEST_F(DriveProgram, BadDataBringsOneMessageAndKeepsTheLength)
+{
+    const wchar_t* frequency = L"145";
+    SetText(edit1, frequency);
+    Click(button);
+    ASSERT_TRUE(WaitFor([&] { return Text(edit2) == Length(L"0.517241379310345"); }, 5000));
+    const std::wstring wrongSeparator = decimal == L',' ? L"1.5" : L"1,5";
+    for (const std::wstring& bad : {std::wstring(L"abc"), std::wstring(L"0"), wrongSeparator}) {
+        SCOPED_TRACE(bad.size());
+        SetText(edit1, bad);
+        Click(button);
+        HWND box = WaitForBox();
+        ASSERT_NE(box, nullptr) << "no message box";
+        EXPECT_EQ(Text(box), L"Внимание!!!");
+        EXPECT_EQ(GetWindow(box, GW_OWNER), main);
+        EXPECT_FALSE(IsWindowEnabled(main)) << "the main window takes input while the box is up";
+        std::vector<HWND> buttons;
+        bool message = false;
+        for (HWND w : Children(box)) {
+            if (!IsWindowVisible(w))
+                continue;
+            if (ClassOf(w) == L"Button")
+                buttons.push_back(w);
+            else if (Text(w) == L"Проверте правильность данных")
+                message = true;
+        }
+        EXPECT_TRUE(message) << "the box does not read \"Проверте правильность данных\"";
+        ASSERT_EQ(buttons.size(), 1u) << "only an OK button";
+        EXPECT_EQ(GetDlgCtrlID(buttons[0]), IDOK);
+        Click(buttons[0]);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(main) != FALSE; }, 5000));
+        EXPECT_EQ(Text(edit2), Length(L"0.517241379310345"));
+    }
+}
+
+TEST_F(DriveProgram, EmptyFrequencyDoesNothing)
+{
+    SetText(edit2, L"kept");
+    Click(button);
+    // A later click with data shows the first was handled without a box.
+    SetText(edit1, L"100");
+    Click(button);
+    ASSERT_TRUE(WaitFor([&] { return Text(edit2) == L"0" + std::wstring(1, decimal) + L"75"; }, 5000));
+    for (HWND w : TopLevelWindowsOf(process.dwProcessId))
+        EXPECT_FALSE(IsWindowVisible(w) && ClassOf(w) == L"#32770");
+}
+
+TEST_F(DriveProgram, UnitCompletesFromTheItemsAsTyped)
+{
+    struct TCase {
+        const wchar_t* typed;
+        const wchar_t* shown;
+        DWORD selectedFrom;  // the completed part is selected to the end
+    } const cases[] = {
+        {L"к", L"кГц", 1},
+        {L"М", L"МГц", 1},
+        {L"мг", L"МГц", 2},  // without regard to case
+        {L"Гц", L"Гц", 2},   // no item begins so: nothing added
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::wstring(c.typed).size());
+        SendMessageW(comboEdit, EM_SETSEL, 0, -1);
+        Type(comboEdit, c.typed);
+        EXPECT_TRUE(WaitFor([&] { return Text(combo) == c.shown; }, 5000)) << Text(combo).size();
+        DWORD start = 0, end = 0;
+        SendMessageW(comboEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, c.selectedFrom);
+        EXPECT_EQ(end, std::wstring(c.shown).size());
+    }
+    // The completed unit is the one the calculation uses.
+    SendMessageW(comboEdit, EM_SETSEL, 0, -1);
+    Type(comboEdit, L"к");
+    SetText(edit1, L"1");
+    Click(button);
+    EXPECT_TRUE(WaitFor([&] { return Text(edit2) == L"75000"; }, 5000));
+}
+
+TEST_F(DriveProgram, EveryWayOfClosingEndsWithCodeZero)
+{
+    // Each case runs on a program of its own.
+    TearDown();
+    struct TCase {
+        const char* how;
+        std::function<void(HWND main, HWND application, HWND focus)> close;
+    } const cases[] = {
+        {"WM_CLOSE", [](HWND m, HWND, HWND) { PostMessageW(m, WM_CLOSE, 0, 0); }},
+        {"close button or system menu", [](HWND m, HWND, HWND) { PostMessageW(m, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Alt+F4", [](HWND, HWND, HWND f) { PostMessageW(f, WM_SYSKEYDOWN, VK_F4, 0x20000001); }},
+        {"taskbar's close", [](HWND, HWND a, HWND) { PostMessageW(a, WM_CLOSE, 0, 0); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        process = {};
+        main = application = edit1 = edit2 = button = combo = comboEdit = nullptr;
+        SetUp();
+        ASSERT_NE(main, nullptr);
+        const DWORD thread = GetWindowThreadProcessId(main, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return FocusOf(thread) != nullptr; }));
+        c.close(main, application, FocusOf(thread));
+        EXPECT_EQ(ExitCode(), 0u);
+        TearDown();
+    }
+    process = {};
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+#include "vcl/win32/Win32Native.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using vcl::win32::Scale;
+
+TNativeControl::~TNativeControl()
+{
+    if (hwnd != nullptr && IsWindow(hwnd)) {
+        vcl::win32::Bind(hwnd, nullptr);
+        DestroyWindow(hwnd);
+    }
+    if (font != nullptr)
+        DeleteObject(font);
+    if (brush != nullptr)
+        DeleteObject(brush);
+}
+
+namespace vcl::win32 {
+
+namespace {
+
+COLORREF ToColorRef(TColor color)
+{
+    const auto value = static_cast<std::uint32_t>(color);
+    if ((value & 0xFF000000u) == 0x80000000u)
+        return GetSysColor(static_cast<int>(value & 0xFF));
+    return static_cast<COLORREF>(value & 0x00FFFFFFu);
+}
+
+}  // namespace
+
+HWND MakeChild(const wchar_t* className, DWORD style, DWORD exStyle)
+{
+    static int nextId = 100;  // clear of IDOK and IDCANCEL, which the dialog keys send
+    HWND hwnd = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, ParkingWindow(),
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)), Instance(), nullptr);
+    if (hwnd == nullptr)
+        throw Exception("cannot make a window of class " + FromWide(className));
+    return hwnd;
+}
+
+void ApplyGeometry(TControl& control)
+{
+    TNativeControl& n = control.Native();
+    if (n.isForm) {
+        RECT frame{0, 0, Scale(n.width), Scale(n.height)};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(n.hwnd, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(n.hwnd, GWL_EXSTYLE)));
+        SetWindowPos(n.hwnd, nullptr, Scale(n.left), Scale(n.top), frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        return;
+    }
+    int height = Scale(n.height);
+    if (dynamic_cast<TComboBox*>(&control) != nullptr) {
+        // A drop-down's window also holds its list: room for eight items.
+        height += 8 * Scale(static_cast<TComboBox&>(control).ItemHeight) + 2;
+    }
+    SetWindowPos(n.hwnd, nullptr, Scale(n.left), Scale(n.top), Scale(n.width), height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool HandleChildMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    (void)parent;
+    switch (message) {
+    case WM_COMMAND: {
+        auto* button = dynamic_cast<TButton*>(ControlOf(reinterpret_cast<HWND>(lParam)));
+        if (button != nullptr && HIWORD(wParam) == BN_CLICKED) {
+            button->Click();
+            result = 0;
+            return true;
+        }
+        return false;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN: {
+        TControl* control = ControlOf(reinterpret_cast<HWND>(lParam));
+        if (control == nullptr)
+            return false;
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, ToColorRef(control->GetFont().Color));
+        if (message == WM_CTLCOLOREDIT && !control->Native().colorSet)
+            return false;  // the system's field colours, only the text colour is ours
+        SetBkColor(dc, ToColorRef(control->GetColor()));
+        if (control->Native().brush == nullptr)
+            control->Native().brush = CreateSolidBrush(ToColorRef(control->GetColor()));
+        result = reinterpret_cast<LRESULT>(control->Native().brush);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace vcl::win32
+
+TControl::TControl(TComponent* AOwner, std::unique_ptr<TNativeControl> native)
+    : TComponent(AOwner), native_(std::move(native))
+{
+    vcl::win32::Bind(native_->hwnd, this);
+}
+
+TControl::~TControl()
+{
+    if (parent_ != nullptr) {
+        std::erase(parent_->controls_, this);
+        std::erase(parent_->tabOrder_, this);
+    }
+}
+
+int TControl::GetLeft() const { return native_->left; }
+int TControl::GetTop() const { return native_->top; }
+int TControl::GetWidth() const { return native_->width; }
+int TControl::GetHeight() const { return native_->height; }
+
+void TControl::SetLeft(const int& value)
+{
+    native_->left = value;
+    vcl::win32::ApplyGeometry(*this);
+}
+
+void TControl::SetTop(const int& value)
+{
+    native_->top = value;
+    vcl::win32::ApplyGeometry(*this);
+}
+
+void TControl::SetWidth(const int& value)
+{
+    native_->width = std::max(0, value);
+    vcl::win32::ApplyGeometry(*this);
+}
+
+void TControl::SetHeight(const int& value)
+{
+    native_->height = std::max(0, value);
+    vcl::win32::ApplyGeometry(*this);
+}
+
+void TControl::SetParent(TWinControl* const& value)
+{
+    if (value == parent_)
+        return;
+    auto* self = dynamic_cast<TWinControl*>(this);
+    if (parent_ != nullptr) {
+        std::erase(parent_->controls_, this);
+        std::erase(parent_->tabOrder_, self);
+        parent_->ApplyTabOrder();
+    }
+    parent_ = value;
+    ::SetParent(native_->hwnd, value != nullptr ? value->native_->hwnd : vcl::win32::ParkingWindow());
+    if (value == nullptr)
+        return;
+    // Z order follows creation; the tab order then lifts the focusable ones.
+    SetWindowPos(native_->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    value->controls_.push_back(this);
+    if (self != nullptr) {
+        value->tabOrder_.push_back(self);
+        value->ApplyTabOrder();
+    }
+    if (parentFont_) {
+        font_ = value->GetFont();
+        ApplyFont();
+    }
+}
+
+AnsiString TControl::GetCaption() const { return vcl::win32::WindowText(native_->hwnd); }
+void TControl::SetCaption(const AnsiString& value) { vcl::win32::SetTextOf(native_->hwnd, value); }
+
+void TControl::SetFont(const TFontData& value)
+{
+    font_ = value;
+    parentFont_ = false;
+    ApplyFont();
+}
+
+void TControl::SetParentFont(const bool& value)
+{
+    parentFont_ = value;
+    if (value && parent_ != nullptr) {
+        font_ = parent_->GetFont();
+        ApplyFont();
+    }
+}
+
+void TControl::ApplyFont()
+{
+    const std::wstring face = vcl::win32::ToWide(font_.Name);
+    // A negative height is the character height, as CreateFont reads it too.
+    HFONT font = CreateFontW(Scale(font_.Height), 0, 0, 0, font_.Style.contains(TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL,
+                             font_.Style.contains(TFontStyle::fsItalic), font_.Style.contains(TFontStyle::fsUnderline),
+                             font_.Style.contains(TFontStyle::fsStrikeOut), font_.Charset, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+    SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (native_->font != nullptr)
+        DeleteObject(native_->font);
+    native_->font = font;
+    // A drop-down measures its field by the font.
+    if (dynamic_cast<TComboBox*>(this) != nullptr)
+        vcl::win32::ApplyGeometry(*this);
+    // Children that inherit the font follow, as in the designer.
+    if (auto* container = dynamic_cast<TWinControl*>(this)) {
+        for (TControl* child : container->controls_) {
+            if (child->parentFont_) {
+                child->font_ = font_;
+                child->ApplyFont();
+            }
+        }
+    }
+}
+
+void TControl::SetColor(const TColor& value)
+{
+    color_ = value;
+    native_->colorSet = true;
+    if (native_->brush != nullptr) {
+        DeleteObject(native_->brush);
+        native_->brush = nullptr;
+    }
+    InvalidateRect(native_->hwnd, nullptr, TRUE);
+}
+
+bool TControl::GetVisible() const { return (GetWindowLongPtrW(native_->hwnd, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+void TControl::SetVisible(const bool& value)
+{
+    // A form shows only through Show, so that it comes up activated.
+    if (native_->isForm && value) {
+        static_cast<TForm*>(this)->Show();
+        return;
+    }
+    ShowWindow(native_->hwnd, value ? SW_SHOWNA : SW_HIDE);
+}
+
+HWND TWinControl::Handle() const { return Native().hwnd; }
+
+int TWinControl::GetTabOrder() const
+{
+    TWinControl* parent = GetParent();
+    if (parent == nullptr)
+        return -1;
+    const auto it = std::find(parent->tabOrder_.begin(), parent->tabOrder_.end(), this);
+    return static_cast<int>(it - parent->tabOrder_.begin());
+}
+
+void TWinControl::SetTabOrder(const int& value)
+{
+    TWinControl* parent = GetParent();
+    if (parent == nullptr || value < 0)
+        return;
+    std::erase(parent->tabOrder_, this);
+    const auto position = std::min(static_cast<std::size_t>(value), parent->tabOrder_.size());
+    parent->tabOrder_.insert(parent->tabOrder_.begin() + static_cast<std::ptrdiff_t>(position), this);
+    parent->ApplyTabOrder();
+}
+
+void TWinControl::ApplyTabOrder()
+{
+    // The dialog keys walk the children in Z order: put them in tab order on top.
+    HWND after = HWND_TOP;
+    for (TWinControl* control : tabOrder_) {
+        SetWindowPos(control->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = control->Handle();
+    }
+}
+
+TWinControl::~TWinControl()
+{
+    for (TControl* child : controls_)
+        child->parent_ = nullptr;
+}

@@ -1,0 +1,83 @@
+// Windows-1251 through the system's own tables: no iconv on Windows.
+#include "vcl/Cp1251.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <stdexcept>
+
+namespace vcl {
+
+namespace {
+
+constexpr UINT kCodePage = 1251;
+constexpr unsigned char kNoCharacter = 0x98;
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 is the system's wide text");
+
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// A run without surrogates: one byte per code unit.
+void AppendRun(std::u16string_view run, AnsiString& out)
+{
+    if (run.empty())
+        return;
+    const std::size_t at = out.size();
+    out.resize(at + run.size());
+    const int n = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(run.data()),
+                                      static_cast<int>(run.size()), out.data() + at, static_cast<int>(run.size()),
+                                      "?", nullptr);
+    if (n != static_cast<int>(run.size()))
+        throw std::runtime_error("WideCharToMultiByte cannot convert to Windows-1251");
+    // Some tables give U+0098 the byte that has no character.
+    for (std::size_t i = at; i < out.size(); ++i)
+        if (static_cast<unsigned char>(out[i]) == kNoCharacter)
+            out[i] = '?';
+}
+
+}  // namespace
+
+AnsiString Utf16ToCp1251(std::u16string_view text)
+{
+    AnsiString out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!IsSurrogate(text[i])) {
+            ++i;
+            continue;
+        }
+        AppendRun(text.substr(start, i - start), out);
+        // A pair is one character outside the code page; a lone half is one too.
+        const bool pair = IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]);
+        i += pair ? 2 : 1;
+        out += '?';
+        start = i;
+    }
+    AppendRun(text.substr(start), out);
+    return out;
+}
+
+std::u16string Cp1251ToUtf16(std::string_view text)
+{
+    std::u16string out(text.size(), u'\0');
+    if (text.empty())
+        return out;
+    const int n = MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()),
+                                      reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()));
+    if (n != static_cast<int>(text.size()))
+        throw std::runtime_error("MultiByteToWideChar cannot convert from Windows-1251");
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) == kNoCharacter)
+            out[i] = u'\uFFFD';
+    return out;
+}
+
+}  // namespace vcl

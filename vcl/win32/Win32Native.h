@@ -1,0 +1,74 @@
+#ifndef VCL_WIN32_WIN32NATIVE_H
+#define VCL_WIN32_WIN32NATIVE_H
+
+// Inside the Win32 backend only. The layer's headers come first: the SDK
+// defines MB_OK, DEFAULT_CHARSET and others as macros, which would break
+// the layer's constants if it came before them.
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/Windows.h"
+
+// The SDK's MessageBoxA has C linkage and would clash with the layer's.
+#define MessageBoxA qw_sdk_MessageBoxA
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef MessageBoxA
+
+#include <string>
+#include <string_view>
+
+struct TNativeControl {
+    TNativeControl(HWND h, bool topLevel) : hwnd(h), isForm(topLevel) {}
+    virtual ~TNativeControl();
+
+    HWND hwnd;
+    bool isForm;
+    HFONT font = nullptr;
+    HBRUSH brush = nullptr;  // the background, once a colour is set
+    bool colorSet = false;
+    // Geometry at 96 dpi as the layer sees it; a form keeps its client size.
+    int left = 0, top = 0, width = 0, height = 0;
+    WNDPROC baseProc = nullptr;  // of a subclassed edit part
+};
+
+namespace vcl::win32 {
+
+std::wstring ToWide(std::string_view text);
+AnsiString FromWide(std::wstring_view text);
+AnsiString WindowText(HWND hwnd);
+void SetTextOf(HWND hwnd, const AnsiString& text);
+
+// The screen's resolution relative to the 96 dpi the layouts are drawn at.
+int Dpi();
+int Scale(int designPixels);
+int Unscale(int screenPixels);
+
+HINSTANCE Instance();
+// Holds controls that have no parent yet: a child window needs one.
+HWND ParkingWindow();
+// The hidden owner of every form; it carries the taskbar button.
+HWND ApplicationWindow();
+const wchar_t* FormClassName();
+
+// The control a window was made for, or nothing.
+TControl* ControlOf(HWND hwnd);
+void Bind(HWND hwnd, TControl* control);
+
+// Sends the child's events (button clicks, colours) to its control.
+bool HandleChildMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+void ReadDecimalSeparator();
+char SeparatorFromLocale(std::wstring_view decimalPoint);
+
+void ApplyGeometry(TControl& control);
+HWND MakeChild(const wchar_t* className, DWORD style, DWORD exStyle);
+
+}  // namespace vcl::win32
+
+#endif
