@@ -1,20 +1,3 @@
 # Cross-build for x86_64 Windows with Debian's mingw-w64 (POSIX thread model).
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(QW_MINGW_TRIPLE x86_64-w64-mingw32)
-
-set(CMAKE_C_COMPILER ${QW_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${QW_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${QW_MINGW_TRIPLE}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${QW_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Only system DLLs at run time: the compiler's own libraries go into the .exe.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
-# Test programs run, and are listed, under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/win32/wine-run.sh)
+include(${CMAKE_CURRENT_LIST_DIR}/MingwCommon.cmake)

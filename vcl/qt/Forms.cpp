@@ -166,20 +166,6 @@ void TForm::Show()
 
 void TForm::Close() { WidgetOf(this)->close(); }
 
-TApplication* Application = nullptr;
-
-namespace {
-
-struct TApplicationHolder {
-    TApplicationHolder() { Application = &application; }
-    TApplication application;
-};
-
-}  // namespace
-
-// Made before main so that start-up code can use it, as in the designer.
-static TApplicationHolder applicationHolder;
-
 namespace {
 
 std::unique_ptr<QApplication>& ToolkitApplication()

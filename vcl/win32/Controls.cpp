@@ -236,26 +236,6 @@ void TControl::SetVisible(const bool& value)
 
 HWND TWinControl::Handle() const { return Native().hwnd; }
 
-int TWinControl::GetTabOrder() const
-{
-    TWinControl* parent = GetParent();
-    if (parent == nullptr)
-        return -1;
-    const auto it = std::find(parent->tabOrder_.begin(), parent->tabOrder_.end(), this);
-    return static_cast<int>(it - parent->tabOrder_.begin());
-}
-
-void TWinControl::SetTabOrder(const int& value)
-{
-    TWinControl* parent = GetParent();
-    if (parent == nullptr || value < 0)
-        return;
-    std::erase(parent->tabOrder_, this);
-    const auto position = std::min(static_cast<std::size_t>(value), parent->tabOrder_.size());
-    parent->tabOrder_.insert(parent->tabOrder_.begin() + static_cast<std::ptrdiff_t>(position), this);
-    parent->ApplyTabOrder();
-}
-
 void TWinControl::ApplyTabOrder()
 {
     // The dialog keys walk the children in Z order: put them in tab order on top.

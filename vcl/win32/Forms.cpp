@@ -304,20 +304,6 @@ void TForm::Show()
 
 void TForm::Close() { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 
-TApplication* Application = nullptr;
-
-namespace {
-
-struct TApplicationHolder {
-    TApplicationHolder() { Application = &application; }
-    TApplication application;
-};
-
-}  // namespace
-
-// Made before main so that start-up code can use it, as in the designer.
-static TApplicationHolder applicationHolder;
-
 namespace {
 
 // The dialog keys IsDialogMessage leaves to a dialog's default button.

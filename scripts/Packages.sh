@@ -1,0 +1,35 @@
+# Sourced by the set-up scripts: installing what is missing, on Debian 12 as
+# root (or with sudo on the PATH).
+
+sudo_if_needed() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# install_missing PACKAGE...: apt-get only for those not installed. A name with
+# an architecture (wine32:i386) adds that architecture first.
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  for p in "${missing[@]}"; do
+    case "$p" in
+      *:*) dpkg --print-foreign-architectures | grep -qx "${p#*:}" || sudo_if_needed dpkg --add-architecture "${p#*:}" ;;
+    esac
+  done
+  sudo_if_needed apt-get update -qq
+  sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The tests run once more under a Russian locale, where the C library's
+# decimal point is ','.
+ensure_ru_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+    echo "Generating the ru_RU.UTF-8 locale"
+    sudo_if_needed localedef -i ru_RU -c -f UTF-8 -A /usr/share/locale/locale.alias ru_RU.UTF-8
+  fi
+}
