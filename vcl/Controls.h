@@ -57,6 +57,10 @@ protected:
 private:
     friend class TWinControl;
     void ApplyFont();
+    // The backend's part of a change of parent: moves the native control.
+    void AttachNative(TWinControl* parent);
+    // The backend's part of taking the parent's font.
+    void FollowParentFont();
 
     std::unique_ptr<TNativeControl> native_;
     TWinControl* parent_ = nullptr;

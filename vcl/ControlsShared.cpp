@@ -5,6 +5,31 @@
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 
+void TControl::SetParent(TWinControl* const& value)
+{
+    if (value == parent_)
+        return;
+    auto* self = dynamic_cast<TWinControl*>(this);
+    if (parent_ != nullptr) {
+        std::erase(parent_->controls_, this);
+        std::erase(parent_->tabOrder_, self);
+        parent_->ApplyTabOrder();
+    }
+    parent_ = value;
+    AttachNative(value);
+    if (value == nullptr)
+        return;
+    value->controls_.push_back(this);
+    if (self != nullptr) {
+        value->tabOrder_.push_back(self);
+        value->ApplyTabOrder();
+    }
+    if (parentFont_) {
+        font_ = value->GetFont();
+        FollowParentFont();
+    }
+}
+
 int TWinControl::GetTabOrder() const
 {
     TWinControl* parent = GetParent();

@@ -57,31 +57,17 @@ void TControl::SetWidth(const int& value) { WidgetOf(this)->resize(value, Widget
 int TControl::GetHeight() const { return WidgetOf(this)->height(); }
 void TControl::SetHeight(const int& value) { WidgetOf(this)->resize(WidgetOf(this)->width(), value); }
 
-void TControl::SetParent(TWinControl* const& value)
+void TControl::AttachNative(TWinControl* parent)
 {
-    if (value == parent_)
-        return;
-    auto* self = dynamic_cast<TWinControl*>(this);
-    if (parent_ != nullptr) {
-        std::erase(parent_->controls_, this);
-        std::erase(parent_->tabOrder_, self);
-        parent_->ApplyTabOrder();
-    }
-    parent_ = value;
     QWidget* widget = WidgetOf(this);
     const bool hidden = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
-    widget->setParent(value != nullptr ? WidgetOf(value) : nullptr);
-    if (value == nullptr)
-        return;
-    value->controls_.push_back(this);
-    if (self != nullptr) {
-        value->tabOrder_.push_back(self);
-        value->ApplyTabOrder();
-    }
-    if (parentFont_)
-        font_ = value->GetFont();
-    widget->setVisible(!hidden);
+    widget->setParent(parent != nullptr ? WidgetOf(parent) : nullptr);
+    if (parent != nullptr)
+        widget->setVisible(!hidden);
 }
+
+// Qt hands the parent's font to a widget that has none of its own.
+void TControl::FollowParentFont() {}
 
 AnsiString TControl::GetCaption() const { return vcl::qt::FromQString(WidgetOf(this)->windowTitle()); }
 void TControl::SetCaption(const AnsiString& value) { WidgetOf(this)->setWindowTitle(vcl::qt::ToQString(value)); }

@@ -139,32 +139,15 @@ void TControl::SetHeight(const int& value)
     vcl::win32::ApplyGeometry(*this);
 }
 
-void TControl::SetParent(TWinControl* const& value)
+void TControl::AttachNative(TWinControl* parent)
 {
-    if (value == parent_)
-        return;
-    auto* self = dynamic_cast<TWinControl*>(this);
-    if (parent_ != nullptr) {
-        std::erase(parent_->controls_, this);
-        std::erase(parent_->tabOrder_, self);
-        parent_->ApplyTabOrder();
-    }
-    parent_ = value;
-    ::SetParent(native_->hwnd, value != nullptr ? value->native_->hwnd : vcl::win32::ParkingWindow());
-    if (value == nullptr)
-        return;
+    ::SetParent(native_->hwnd, parent != nullptr ? parent->native_->hwnd : vcl::win32::ParkingWindow());
     // Z order follows creation; the tab order then lifts the focusable ones.
-    SetWindowPos(native_->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    value->controls_.push_back(this);
-    if (self != nullptr) {
-        value->tabOrder_.push_back(self);
-        value->ApplyTabOrder();
-    }
-    if (parentFont_) {
-        font_ = value->GetFont();
-        ApplyFont();
-    }
+    if (parent != nullptr)
+        SetWindowPos(native_->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
+
+void TControl::FollowParentFont() { ApplyFont(); }
 
 AnsiString TControl::GetCaption() const { return vcl::win32::WindowText(native_->hwnd); }
 void TControl::SetCaption(const AnsiString& value) { vcl::win32::SetTextOf(native_->hwnd, value); }
