@@ -5,8 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release -j "$(nproc)"
-if [ ! -x build/release/app/quarterwave ]; then
-  echo "Built the calculation; the program's window is not there yet."
-  exit 0
-fi
 exec build/release/app/quarterwave
