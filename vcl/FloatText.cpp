@@ -202,6 +202,28 @@ long double ConvertScanned(const TScannedFloat& scanned)
 
 namespace {
 
+// Keeps the first `keep` digits, one unit larger when `up`, and stores them
+// without trailing zeros: value = 0.digits x 10^(exponent10 + 1).
+void StoreRounded(char* digits, int keep, bool up, int exponent10, TDecimalDigits& result)
+{
+    if (up) {
+        int i = keep - 1;
+        for (; i >= 0 && digits[i] == '9'; --i)
+            digits[i] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            // 99...9 + 1: one digit more, and the zeros after it go below.
+            digits[0] = '1';
+            ++exponent10;
+        }
+    }
+    while (keep > 0 && digits[keep - 1] == '0')
+        --keep;
+    result.digits.assign(digits, static_cast<std::size_t>(keep));
+    result.exponent = exponent10 + 1;
+}
+
 // The shortest digits that read back as the same double: every decimal of
 // their length or less that lies between them and the exact value would read
 // back too, so no rounding boundary of `precision` digits separates the two.
@@ -223,27 +245,13 @@ bool RoundShortest(long double magnitude, int precision, TDecimalDigits& result)
         digits[n++] = *p;
     int exponent10 = 0;
     std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent10);
-    if (n > precision) {
-        if (n == precision + 1 && digits[precision] == '5')
-            return false;
-        const bool up = digits[precision] >= '5';
-        n = precision;
-        if (up) {
-            int i = n - 1;
-            for (; i >= 0 && digits[i] == '9'; --i)
-                digits[i] = '0';
-            if (i >= 0) {
-                ++digits[i];
-            } else {
-                digits[0] = '1';
-                ++exponent10;
-            }
-        }
+    if (n <= precision) {
+        StoreRounded(digits, n, false, exponent10, result);
+        return true;
     }
-    while (n > 0 && digits[n - 1] == '0')
-        --n;
-    result.digits.assign(digits, static_cast<std::size_t>(n));
-    result.exponent = exponent10 + 1;
+    if (n == precision + 1 && digits[precision] == '5')
+        return false;
+    StoreRounded(digits, precision, digits[precision] >= '5', exponent10, result);
     return true;
 }
 
@@ -275,22 +283,7 @@ TDecimalDigits RoundToDigits(long double value, int precision)
         }
         // Otherwise the two extra digits are exact: an exact tie, which goes up.
     }
-    digits.resize(keep);
-    if (up) {
-        int i = precision - 1;
-        for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
-            digits[static_cast<std::size_t>(i)] = '0';
-        if (i >= 0) {
-            ++digits[static_cast<std::size_t>(i)];
-        } else {
-            digits.insert(digits.begin(), '1');
-            digits.pop_back();
-            ++exponent10;
-        }
-    }
-    digits.erase(digits.find_last_not_of('0') + 1);
-    result.digits = std::move(digits);
-    result.exponent = exponent10 + 1;
+    StoreRounded(digits.data(), precision, up, exponent10, result);
     return result;
 }
 
