@@ -87,6 +87,9 @@ public:
 protected:
     using TControl::TControl;
 
+    // The focusable children in the order Tab walks them.
+    const std::vector<TWinControl*>& TabOrderList() const { return tabOrder_; }
+
 private:
     friend class TControl;
     void ApplyTabOrder();

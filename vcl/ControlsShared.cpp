@@ -30,6 +30,23 @@ void TControl::SetParent(TWinControl* const& value)
     }
 }
 
+void TControl::SetFont(const TFontData& value)
+{
+    font_ = value;
+    parentFont_ = false;
+    ApplyFont();
+}
+
+void TControl::SetParentFont(const bool& value)
+{
+    parentFont_ = value;
+    if (!value)
+        return;
+    if (parent_ != nullptr)
+        font_ = parent_->GetFont();
+    FollowParentFont();
+}
+
 int TWinControl::GetTabOrder() const
 {
     TWinControl* parent = GetParent();

@@ -66,29 +66,11 @@ void TControl::AttachNative(TWinControl* parent)
         widget->setVisible(!hidden);
 }
 
-// Qt hands the parent's font to a widget that has none of its own.
-void TControl::FollowParentFont() {}
+// Back to inheriting: Qt hands the parent's font to a widget with none of its own.
+void TControl::FollowParentFont() { WidgetOf(this)->setFont(QFont()); }
 
 AnsiString TControl::GetCaption() const { return vcl::qt::FromQString(WidgetOf(this)->windowTitle()); }
 void TControl::SetCaption(const AnsiString& value) { WidgetOf(this)->setWindowTitle(vcl::qt::ToQString(value)); }
-
-void TControl::SetFont(const TFontData& value)
-{
-    font_ = value;
-    parentFont_ = false;
-    ApplyFont();
-}
-
-void TControl::SetParentFont(const bool& value)
-{
-    parentFont_ = value;
-    if (!value)
-        return;
-    // Back to inheriting: Qt propagates the parent's font to a widget with none of its own.
-    WidgetOf(this)->setFont(QFont());
-    if (parent_ != nullptr)
-        font_ = parent_->GetFont();
-}
 
 void TControl::ApplyFont()
 {

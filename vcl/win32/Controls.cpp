@@ -147,26 +147,14 @@ void TControl::AttachNative(TWinControl* parent)
         SetWindowPos(native_->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void TControl::FollowParentFont() { ApplyFont(); }
+void TControl::FollowParentFont()
+{
+    if (parent_ != nullptr)
+        ApplyFont();
+}
 
 AnsiString TControl::GetCaption() const { return vcl::win32::WindowText(native_->hwnd); }
 void TControl::SetCaption(const AnsiString& value) { vcl::win32::SetTextOf(native_->hwnd, value); }
-
-void TControl::SetFont(const TFontData& value)
-{
-    font_ = value;
-    parentFont_ = false;
-    ApplyFont();
-}
-
-void TControl::SetParentFont(const bool& value)
-{
-    parentFont_ = value;
-    if (value && parent_ != nullptr) {
-        font_ = parent_->GetFont();
-        ApplyFont();
-    }
-}
 
 void TControl::ApplyFont()
 {
