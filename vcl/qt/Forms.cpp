@@ -152,14 +152,10 @@ void TForm::Show()
     NameX11Window(widget, vcl::qt::ToQString(Application->Title));
     widget->show();
     // The first control in the tab order starts with the focus.
-    for (int order = 0; order < ControlCount(); ++order) {
-        for (int i = 0; i < ControlCount(); ++i) {
-            auto* control = dynamic_cast<TWinControl*>(Controls(i));
-            if (control != nullptr && control->GetTabOrder() == order &&
-                WidgetOf(control)->focusPolicy() & Qt::TabFocus) {
-                WidgetOf(control)->setFocus(Qt::TabFocusReason);
-                return;
-            }
+    for (TWinControl* control : TabOrderList()) {
+        if (WidgetOf(control)->focusPolicy() & Qt::TabFocus) {
+            WidgetOf(control)->setFocus(Qt::TabFocusReason);
+            return;
         }
     }
 }
