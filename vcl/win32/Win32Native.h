@@ -9,16 +9,7 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/Windows.h"
 
-// The SDK's MessageBoxA has C linkage and would clash with the layer's.
-#define MessageBoxA qw_sdk_MessageBoxA
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#undef MessageBoxA
+#include "vcl/win32/WindowsSdk.h"
 
 #include <string>
 #include <string_view>
