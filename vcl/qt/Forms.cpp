@@ -55,6 +55,7 @@ std::string Env(const char* name)
 
 // The platforms Qt 6.4 tries, in its order: QT_QPA_PLATFORM when set,
 // otherwise Wayland first wherever a Wayland session shows, then X11.
+// Each entry as written ("xcb:arg"); what follows a colon is for the plugin.
 std::vector<std::string> PlatformCandidates()
 {
     std::string names = Env("QT_QPA_PLATFORM");
@@ -68,11 +69,8 @@ std::vector<std::string> PlatformCandidates()
         std::size_t to = names.find(';', from);
         if (to == std::string::npos)
             to = names.size();
-        // "xcb:arg": what follows the colon is for the plugin.
-        const std::string entry = names.substr(from, to - from);
-        const std::string name = entry.substr(0, entry.find(':'));
-        if (!name.empty())
-            candidates.push_back(name);
+        if (to > from && names[from] != ':')
+            candidates.push_back(names.substr(from, to - from));
         from = to + 1;
     }
     return candidates;
@@ -131,12 +129,20 @@ bool WaylandPluginInstalled()
     return false;
 }
 
+struct TDisplayChoice {
+    std::string problem;    // why no platform can start; empty when one can
+    std::string platforms;  // for Qt's -platform, when it should skip some
+};
+
 // Qt aborts the process when no platform it tries can reach its display;
-// ask first, platform by platform, as Qt will. Empty when one can.
-std::string DisplayProblem()
+// ask first, platform by platform, as Qt will. Those that cannot start are
+// left out of Qt's list, which would only warn about each on its way.
+TDisplayChoice ChooseDisplay()
 {
+    const std::vector<std::string> candidates = PlatformCandidates();
     std::string problems;
-    for (const std::string& platform : PlatformCandidates()) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::string platform = candidates[i].substr(0, candidates[i].find(':'));
         std::string problem;
         if (platform == "xcb") {
             if (!XServerReachable())
@@ -147,14 +153,16 @@ std::string DisplayProblem()
             else if (!CompositorReachable())
                 problem = "no Wayland compositor at WAYLAND_DISPLAY=" +
                           (Env("WAYLAND_DISPLAY").empty() ? std::string("wayland-0") : Env("WAYLAND_DISPLAY"));
-        } else {
-            return std::string();  // offscreen, vnc and the like need no display here
+        }  // offscreen, vnc and the like need no display here
+        if (problem.empty()) {
+            std::string rest;
+            for (std::size_t j = i; i > 0 && j < candidates.size(); ++j)
+                rest += (rest.empty() ? "" : ";") + candidates[j];
+            return {std::string(), rest};
         }
-        if (problem.empty())
-            return std::string();
         problems += (problems.empty() ? "" : ", ") + problem;
     }
-    return problems.empty() ? std::string("no Qt platform named in QT_QPA_PLATFORM") : problems;
+    return {problems.empty() ? std::string("no Qt platform named in QT_QPA_PLATFORM") : problems, std::string()};
 }
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
@@ -319,12 +327,20 @@ TApplication::~TApplication() { Shutdown(); }
 void TApplication::Initialize()
 {
     if (QCoreApplication::instance() == nullptr) {
-        const std::string problem = DisplayProblem();
-        if (!problem.empty())
-            throw Exception("cannot open the display: " + AnsiString(problem.c_str()));
-        // The program reads no command line: the toolkit gets none of it either.
+        const TDisplayChoice choice = ChooseDisplay();
+        if (!choice.problem.empty())
+            throw Exception("cannot open the display: " + AnsiString(choice.problem.c_str()));
+        // The program reads no command line: the toolkit gets none of it
+        // either, only the platforms that can start.
+        static std::string platforms;
+        static char option[] = "-platform";
+        static char* argv[] = {programName, nullptr, nullptr, nullptr};
         static int argc = 1;
-        static char* argv[] = {programName, nullptr};
+        platforms = choice.platforms;
+        if (!platforms.empty()) {
+            argv[argc++] = option;
+            argv[argc++] = platforms.data();
+        }
         ToolkitApplication() = std::make_unique<QApplication>(argc, argv);
     }
     // Wayland's app id: docks name the program from its desktop entry.
