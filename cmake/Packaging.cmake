@@ -3,8 +3,9 @@
 # Included from the top level once the program's target exists.
 include(GNUInstallDirs)
 
-# Without the window there is no desktop program to install.
-if(NOT TARGET quarterwave)
+# Without the window there is no desktop program to install; the Windows
+# build ships its exe alone, and needs none of the tools below.
+if(NOT TARGET quarterwave OR WIN32)
   return()
 endif()
 

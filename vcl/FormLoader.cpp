@@ -30,6 +30,7 @@ public:
             ApplyForm(p);
         for (const TDfmObject& child : root.children)
             MakeChild(child);
+        AssignLabelsByLayout(form_);
         for (const AnsiString& field : published_.FieldNames())
             if (bound_.count(field) == 0)
                 Fail(root.line, "no control for the field " + field);

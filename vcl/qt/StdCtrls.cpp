@@ -63,6 +63,12 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, Make<QLabel>())
 AnsiString TLabel::GetCaption() const { return FromQString(WidgetAs<QLabel>(this)->text()); }
 void TLabel::SetCaption(const AnsiString& value) { WidgetAs<QLabel>(this)->setText(ToQString(value)); }
 
+void TLabel::AttachFocusControl(TWinControl* control)
+{
+    // The buddy gives the field its accessible name and the labelled-by relation.
+    WidgetAs<QLabel>(this)->setBuddy(control != nullptr ? vcl::qt::WidgetOf(control) : nullptr);
+}
+
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner, Make<QLineEdit>())
 {
     // The field takes whatever is typed or pasted, whole.
