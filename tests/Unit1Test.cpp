@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include <memory>
+#include <set>
 
 #include <QApplication>
 #include <QComboBox>
@@ -213,6 +214,25 @@ TEST(FormLoading, AGoodDefinitionBindsFieldsAndHandlers)
     EXPECT_EQ(probe.clicks, 1);
 }
 
+// Class, property and value names ignore case in the format; the loader
+// reads them the same way.
+TEST(FormLoading, NamesIgnoreCase)
+{
+    TProbe probe;
+    probe.Load("object P: tprobe\n  CLIENTWIDTH = 50\n  borderstyle = BSSINGLE\n"
+               "  object Edit1: tedit\n    left = 8\n    font.name = 'Arial'\n    FONT.STYLE = [FSBOLD]\n  end\n"
+               "  object Button1: TBUTTON\n    onclick = Button1Click\n    default = true\n  end\nend\n");
+    ASSERT_NE(probe.Edit1, nullptr);
+    EXPECT_EQ(probe.ClientWidth(), 50);
+    EXPECT_EQ(probe.BorderStyle(), TFormBorderStyle::bsSingle);
+    EXPECT_EQ(probe.Edit1->Left(), 8);
+    EXPECT_EQ(probe.Edit1->Font().Name, "Arial");
+    EXPECT_EQ(probe.Edit1->Font().Style, std::set<TFontStyle>{TFontStyle::fsBold});
+    EXPECT_TRUE(probe.Button1->Default());
+    probe.Button1->Click();
+    EXPECT_EQ(probe.clicks, 1);
+}
+
 TEST(FormLoading, BadDefinitionsNameTheLine)
 {
     const std::string edit = "  object Edit1: TEdit\n  end\n";
@@ -237,6 +257,11 @@ TEST(FormLoading, BadDefinitionsNameTheLine)
         {"object P: TProbe\n  object Edit1: TEdit\n    Text = 'x\n  end\n" + button + "end\n", "line 3", ""},
         {"object P: TProbe\n" + edit + button, "line 6", ""},
         {"object P: TProbe\n  PixelsPerInch = 120\n" + edit + button + "end\n", "line 2", "96"},
+        // One property in two spellings is one property given twice.
+        {"object P: TProbe\n  object Edit1: TEdit\n    Font.Name = 'Arial'\n    font.name = 'Arial'\n  end\n" + button +
+             "end\n",
+         "line 4", "font.name"},
+        {"object P: TProbe\n  Left = 1\n  LEFT = 2\n" + edit + button + "end\n", "line 3", "LEFT"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.text);
