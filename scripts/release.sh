@@ -5,7 +5,7 @@
 #
 # Arguments go to the Linux configure step: the publisher's values, e.g.
 #   bash scripts/release.sh -DQW_PACKAGE_MAINTAINER="Name <address>"
-# QW_RELEASE_BUILD (default build/release) and QW_DIST (default dist) move the
+# QW_RELEASE_BUILD (default build/release-files) and QW_DIST (default dist) move the
 # build trees and the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +15,7 @@ install_missing cmake g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dp
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
 
 source_dir="$PWD"
-build="$(realpath -m "${QW_RELEASE_BUILD:-build/release}")"
+build="$(realpath -m "${QW_RELEASE_BUILD:-build/release-files}")"
 dist="$(realpath -m "${QW_DIST:-dist}")"
 jobs="${QW_JOBS:-8}"
 
