@@ -13,8 +13,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Only system DLLs at run time: the compiler's own libraries go into the .exe.
-# The static libraries bring far more than the program calls; sections of
-# their own let the linker drop the rest (half the stripped size).
+# Sections of their own let the linker drop what nothing calls; the static
+# run-time comes mostly in one piece, so this saves a few KB, not more.
 # --no-insert-timestamp: the link time in the PE header would make every
 # build's bytes differ.
 set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
