@@ -22,6 +22,43 @@ std::unique_ptr<TNativeControl> Make()
     return std::make_unique<TNativeControl>(new W);
 }
 
+// Puts the box in the state a fresh box reaches when `shown` is picked or
+// typed into it: the list on the item of exactly that text (or none), the
+// completer's prefix on the text, no selection. Qt keeps each of these on
+// its own, and the order of a form's definition (text, then items, then
+// index) would otherwise leave the completer on the first item, which Enter
+// then puts into the box.
+void Settle(QComboBox* box, const QString& shown)
+{
+    box->setCurrentIndex(box->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (!box->isEditable())
+        return;
+    if (box->lineEdit()->text() != shown)
+        box->lineEdit()->setText(shown);
+    box->lineEdit()->deselect();
+    if (QCompleter* completer = box->completer())
+        completer->setCompletionPrefix(shown);
+}
+
+void PrepareEditPart(QComboBox* box)
+{
+    // Typed text is the unit field's content, never a new list item.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    QLineEdit* line = box->lineEdit();
+    line->setMaxLength(std::numeric_limits<int>::max());
+    // Qt re-picks the item that matches the text in other letters when the
+    // field loses the focus or takes Enter, rewriting "мгц" as "МГц"; the
+    // text stays as typed, and ItemIndex reads the item it shows.
+    QObject::disconnect(line, &QLineEdit::editingFinished, box, nullptr);
+    QObject::disconnect(line, &QLineEdit::returnPressed, box, nullptr);
+    // Enter takes the completion Qt holds for the whole text; keep it on
+    // what the field shows now, not on what was there when it was last typed.
+    QObject::connect(line, &QLineEdit::textChanged, box, [box](const QString& text) {
+        if (QCompleter* completer = box->completer(); completer != nullptr && completer->completionPrefix() != text)
+            completer->setCompletionPrefix(text);
+    });
+}
+
 class TComboBoxStrings : public TStrings {
 public:
     explicit TComboBoxStrings(QComboBox* box) : box_(box) {}
@@ -37,13 +74,13 @@ public:
         // Adding an item must not change what the edit part shows.
         const QString shown = box_->currentText();
         box_->addItem(ToQString(text));
-        box_->setEditText(shown);
+        Settle(box_, shown);
     }
     void Clear() override
     {
         const QString shown = box_->currentText();
         box_->clear();
-        box_->setEditText(shown);
+        Settle(box_, shown);
     }
 
 private:
@@ -106,9 +143,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, Make<QComboBox>()
     auto* box = WidgetAs<QComboBox>(this);
     items_ = std::make_unique<TComboBoxStrings>(box);
     box->setEditable(true);
-    // Typed text is the unit field's content, never a new list item.
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    PrepareEditPart(box);
     SetAutoComplete(true);
 }
 
@@ -118,32 +153,24 @@ AnsiString TComboBox::GetText() const { return FromQString(WidgetAs<QComboBox>(t
 
 void TComboBox::SetText(const AnsiString& value)
 {
-    auto* box = WidgetAs<QComboBox>(this);
-    const QString text = ToQString(value);
-    if (box->isEditable())
-        box->setEditText(text);
-    else
-        box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    Settle(WidgetAs<QComboBox>(this), ToQString(value));
 }
 
 int TComboBox::GetItemIndex() const
 {
     auto* box = WidgetAs<QComboBox>(this);
-    // Typed text that is not an item leaves no item selected.
+    // The item the box shows, however its text got there; typed text that is
+    // no item, or an item in other letters, selects none.
     const int index = box->currentIndex();
-    return index >= 0 && box->itemText(index) == box->currentText() ? index : -1;
+    if (index >= 0 && box->itemText(index) == box->currentText())
+        return index;
+    return box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 void TComboBox::SetItemIndex(const int& value)
 {
     auto* box = WidgetAs<QComboBox>(this);
-    if (value < 0 || value >= box->count()) {
-        box->setCurrentIndex(-1);
-        if (box->isEditable())
-            box->setEditText(QString());
-        return;
-    }
-    box->setCurrentIndex(value);
+    Settle(box, value >= 0 && value < box->count() ? box->itemText(value) : QString());
 }
 
 void TComboBox::SetStyle(const TComboBoxStyle& value)
@@ -156,8 +183,7 @@ void TComboBox::SetStyle(const TComboBoxStyle& value)
     const bool complete = GetAutoComplete();
     box->setEditable(editable);
     if (editable) {
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+        PrepareEditPart(box);
         SetAutoComplete(complete);
     }
 }
@@ -182,6 +208,25 @@ void TComboBox::SetAutoComplete(const bool& value)
     completer->setCompletionMode(QCompleter::InlineCompletion);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     box->setCompleter(completer);
+    // Qt keeps the typed letters ("м" shows "мГц"); a system combo box shows
+    // the item as it is ("МГц"), the completed tail still selected. Queued:
+    // the line edit connects its own handler at every focus-in, after ours.
+    QObject::connect(
+        completer, qOverload<const QString&>(&QCompleter::highlighted), box,
+        [box](const QString& item) {
+            QLineEdit* line = box->lineEdit();
+            if (line == nullptr || line->text() == item || line->text().compare(item, Qt::CaseInsensitive) != 0)
+                return;
+            const bool tail = line->hasSelectedText();
+            const int typed = tail ? line->selectionStart() : line->cursorPosition();
+            line->setText(item);
+            if (tail)
+                line->setSelection(static_cast<int>(item.size()), typed - static_cast<int>(item.size()));
+            else
+                line->setCursorPosition(typed);
+        },
+        Qt::QueuedConnection);
+    Settle(box, box->currentText());
 }
 
 void TComboBox::SetItemHeight(const int& value) { itemHeight_ = value; }
