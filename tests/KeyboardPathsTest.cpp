@@ -2,9 +2,11 @@
 // TForm1, every key delivered where a keyboard would deliver it.
 #include <ostream>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -149,6 +151,21 @@ TEST_F(UnitBoxStateTest, WhatTheBoxShowsWhileTyping)
         EXPECT_EQ(combo()->lineEdit()->selectedText(), row.selected);
         EXPECT_EQ(form->ComboBox1->ItemIndex, row.itemIndex);
     }
+}
+
+// What a screen reader's Toggle on an item of the closed list does.
+TEST_F(UnitBoxStateTest, AnItemSelectedInTheClosedListIsPicked)
+{
+    QItemSelectionModel* selection = combo()->view()->selectionModel();
+    selection->select(combo()->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(combo()->currentText(), u"кГц"_qs);
+    EXPECT_EQ(form->ComboBox1->ItemIndex, 0);
+    EXPECT_EQ(combo()->completer()->currentCompletion(), u"кГц"_qs);
+    selection->select(combo()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(combo()->currentText(), u"МГц"_qs);
+    // Taking the selection away picks nothing.
+    selection->clearSelection();
+    EXPECT_EQ(combo()->currentText(), u"МГц"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Unit1, KeyboardPathsTest, ::testing::ValuesIn(keyboard_paths::Paths()),

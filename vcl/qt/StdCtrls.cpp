@@ -3,7 +3,9 @@
 #include <limits>
 
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QCompleter>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,6 +147,17 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, Make<QComboBox>()
     box->setEditable(true);
     PrepareEditPart(box);
     SetAutoComplete(true);
+    // An item selected in the closed list comes from an assistive tool (its
+    // Toggle action): that is a pick, as a click on the item would be. While
+    // the list is open, the keys only browse it until Enter.
+    QObject::connect(box->view()->selectionModel(), &QItemSelectionModel::selectionChanged, box, [box] {
+        const QModelIndexList selected = box->view()->selectionModel()->selectedIndexes();
+        if (box->view()->isVisible() || selected.size() != 1)
+            return;
+        const int row = selected.front().row();
+        if (row != box->currentIndex() || box->currentText() != box->itemText(row))
+            Settle(box, box->itemText(row));
+    });
 }
 
 TComboBox::~TComboBox() = default;
