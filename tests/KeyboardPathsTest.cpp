@@ -153,6 +153,27 @@ TEST_F(UnitBoxStateTest, WhatTheBoxShowsWhileTyping)
     }
 }
 
+// Enter accepts no completion the field does not already show: a part of a
+// unit, selected whole, stays as it is.
+TEST_F(UnitBoxStateTest, EnterKeepsASelectedPartOfAUnit)
+{
+    using enum TKey;
+    for (const keyboard_paths::TStep& step : {keyboard_paths::TStep(Tab), keyboard_paths::TStep(Tab),
+                                              keyboard_paths::TStep(Tab), keyboard_paths::TStep("к"),
+                                              keyboard_paths::TStep(Backspace)})
+        Step(step);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(combo()->lineEdit()->selectedText(), u"к"_qs);
+    Step(Enter);
+    EXPECT_EQ(combo()->lineEdit()->text(), u"к"_qs);
+    EXPECT_EQ(form->ComboBox1->ItemIndex, -1);
+    // Typed again over the selection, it completes, and Enter keeps that.
+    Step("к");
+    Step(Enter);
+    EXPECT_EQ(combo()->lineEdit()->text(), u"кГц"_qs);
+    EXPECT_EQ(form->ComboBox1->ItemIndex, 0);
+}
+
 // What a screen reader's Toggle on an item of the closed list does.
 TEST_F(UnitBoxStateTest, AnItemSelectedInTheClosedListIsPicked)
 {

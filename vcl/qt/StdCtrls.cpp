@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,8 +43,37 @@ void Settle(QComboBox* box, const QString& shown)
         completer->setCompletionPrefix(shown);
 }
 
+// Enter in the field takes Qt's inline completion whenever the whole text
+// is selected: "к" selected would become "кГц". Completion already shows the
+// item as it is (see SetAutoComplete), so Enter has nothing to add; a prefix
+// no item begins with leaves it nothing to put in. Typing sets the prefix anew.
+class TEnterKeepsTheText : public QObject {
+public:
+    explicit TEnterKeepsTheText(QComboBox* box) : QObject(box->lineEdit()), box_(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || box_ == nullptr || box_->completer() == nullptr)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QCompleter* completer = box_->completer();
+        const QString text = box_->lineEdit()->text();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && completer->currentCompletion() != text)
+            completer->setCompletionPrefix(text + QChar(0xFFFF));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QComboBox> box_;
+};
+
 void PrepareEditPart(QComboBox* box)
 {
+    // The box holds the focus and hands keys to its line edit directly.
+    auto* keeper = new TEnterKeepsTheText(box);
+    box->installEventFilter(keeper);
+    box->lineEdit()->installEventFilter(keeper);
     // Typed text is the unit field's content, never a new list item.
     box->setInsertPolicy(QComboBox::NoInsert);
     QLineEdit* line = box->lineEdit();
