@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include <QComboBox>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCompleter>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -83,8 +83,8 @@ void PrepareEditPart(QComboBox* box)
     // text stays as typed, and ItemIndex reads the item it shows.
     QObject::disconnect(line, &QLineEdit::editingFinished, box, nullptr);
     QObject::disconnect(line, &QLineEdit::returnPressed, box, nullptr);
-    // Enter takes the completion Qt holds for the whole text; keep it on
-    // what the field shows now, not on what was there when it was last typed.
+    // The completer's prefix follows the text however it changes; Qt leaves
+    // it behind after Backspace and after a text set from code.
     QObject::connect(line, &QLineEdit::textChanged, box, [box](const QString& text) {
         if (QCompleter* completer = box->completer(); completer != nullptr && completer->completionPrefix() != text)
             completer->setCompletionPrefix(text);
