@@ -89,6 +89,14 @@ TEST_F(Unit1Test, TextsAndFonts)
     }
 }
 
+TEST_F(Unit1Test, EachLabelNamesTheFieldOnItsRow)
+{
+    EXPECT_EQ(form->Label1->FocusControl(), form->Edit1);
+    EXPECT_EQ(form->Label2->FocusControl(), form->Edit2);
+    EXPECT_EQ(WidgetAs<QLabel>(form->Label1)->buddy(), edit1());
+    EXPECT_EQ(WidgetAs<QLabel>(form->Label2)->buddy(), edit2());
+}
+
 TEST_F(Unit1Test, StartsInTheDesignedState)
 {
     EXPECT_TRUE(edit1()->text().isEmpty());
