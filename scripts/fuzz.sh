@@ -39,8 +39,7 @@ source scripts/Packages.sh
 install_missing clang libclang-rt-14-dev
 
 build=build/fuzz
-cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQW_BUILD_FUZZ=ON -DQW_BUILD_GUI=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 declare -A pids

@@ -40,7 +40,7 @@ echo "== Debian package"
   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS $prefix_map -ffunction-sections -fdata-sections"
   LDFLAGS="$(dpkg-buildflags --get LDFLAGS) -Wl,--gc-sections"
   export CPPFLAGS CXXFLAGS LDFLAGS
-  cmake -S "$source_dir" -B "$build/linux" -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_TESTS=OFF -DQW_SANITIZE=OFF "$@" >/dev/null
+  cmake -S "$source_dir" --preset package -B "$build/linux" "$@" >/dev/null
   cmake --build "$build/linux" -j "$jobs" >"$build/linux.log" 2>&1 || { tail -30 "$build/linux.log"; exit 1; }
   cd "$build/linux" && cpack -G DEB >"$build/cpack.log" 2>&1 || { cat "$build/cpack.log"; exit 1; }
 )
@@ -53,8 +53,7 @@ for target in i686 x86_64; do
   (
     unset CPPFLAGS LDFLAGS
     export CXXFLAGS="$prefix_map"
-    cmake -S "$source_dir" -B "$build/windows-$target" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-$target.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_TESTS=OFF >/dev/null
+    cmake -S "$source_dir" --preset "windows-$target" -B "$build/windows-$target" -DQW_BUILD_TESTS=OFF >/dev/null
     cmake --build "$build/windows-$target" -j "$jobs" >"$build/windows-$target.log" 2>&1 ||
       { tail -30 "$build/windows-$target.log"; exit 1; }
   )

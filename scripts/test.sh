@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON >/dev/null
+cmake --preset test >/dev/null
 cmake --build build/test -j "$(nproc)"
 # The Debian package: built without sanitizers, installed, started, removed.
 bash tests/package/PackageTest.sh

@@ -51,7 +51,7 @@ step "Release build (no sanitizers), Debian's hardening flags"
 export CPPFLAGS="$(dpkg-buildflags --get CPPFLAGS)"
 export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS"
 export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
-cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_TESTS=OFF -DQW_SANITIZE=OFF >/dev/null
+cmake -S "$source_dir" --preset package -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" >"$work/build.log" 2>&1 || fail "build: $(tail -30 "$work/build.log")"
 
 step "cpack -G DEB"
