@@ -4,6 +4,7 @@
 
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
 
 void TControl::SetParent(TWinControl* const& value)
 {
@@ -65,6 +66,43 @@ void TWinControl::SetTabOrder(const int& value)
     const auto position = std::min(static_cast<std::size_t>(value), parent->tabOrder_.size());
     parent->tabOrder_.insert(parent->tabOrder_.begin() + static_cast<std::ptrdiff_t>(position), this);
     parent->ApplyTabOrder();
+}
+
+void TLabel::SetFocusControl(TWinControl* const& value)
+{
+    if (value == focusControl_)
+        return;
+    focusControl_ = value;
+    AttachFocusControl(value);
+}
+
+void AssignLabelsByLayout(TWinControl& parent)
+{
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+        auto* label = dynamic_cast<TLabel*>(parent.Controls(i));
+        if (label == nullptr || label->FocusControl != nullptr)
+            continue;
+        const int right = label->Left + label->Width;
+        const int top = label->Top;
+        const int bottom = label->Top + label->Height;
+        TWinControl* nearest = nullptr;
+        int nearestGap = 0;
+        for (int j = 0; j < parent.ControlCount(); ++j) {
+            auto* field = dynamic_cast<TWinControl*>(parent.Controls(j));
+            if (field == nullptr || !field->Visible)
+                continue;
+            const int gap = field->Left - right;
+            const bool overlaps = field->Top < bottom && top < field->Top + field->Height;
+            if (gap < 0 || !overlaps)
+                continue;
+            if (nearest == nullptr || gap < nearestGap) {
+                nearest = field;
+                nearestGap = gap;
+            }
+        }
+        if (nearest != nullptr)
+            label->FocusControl = nearest;
+    }
 }
 
 TApplication* Application = nullptr;

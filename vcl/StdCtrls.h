@@ -10,7 +10,27 @@ public:
 
     AnsiString GetCaption() const override;
     void SetCaption(const AnsiString& value) override;
+    TWinControl* GetFocusControl() const { return focusControl_; }
+    void SetFocusControl(TWinControl* const& value);
+
+    // The field the label names: a screen reader announces the field by the
+    // label's caption.
+    TProperty<TLabel, TWinControl*, &TLabel::GetFocusControl, &TLabel::SetFocusControl> FocusControl{this};
+
+private:
+    // The backend's part: ties the native label to the native field.
+    void AttachFocusControl(TWinControl* control);
+
+    TWinControl* focusControl_ = nullptr;
 };
+
+// Gives every label among the children of `parent` that names no field yet
+// the nearest focusable control to its right whose vertical extent overlaps
+// its own, as a reader of the form pairs them. A definition has no such
+// link of its own, so a form does this once its controls are made.
+//   "f" at 8,4 6x22 and edits at 20,4 and 20,28 (69x21): "f" names the first.
+//   A label with nothing beside it on its row names nothing.
+void AssignLabelsByLayout(TWinControl& parent);
 
 class TEdit : public TWinControl {
 public:

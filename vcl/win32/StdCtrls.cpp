@@ -118,6 +118,19 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, Make(L"STATIC", SS_LEFT | 
 AnsiString TLabel::GetCaption() const { return vcl::win32::WindowText(Native().hwnd); }
 void TLabel::SetCaption(const AnsiString& value) { vcl::win32::SetTextOf(Native().hwnd, value); }
 
+void TLabel::AttachFocusControl(TWinControl* control)
+{
+    // Accessibility names a field by the static control just before it in Z
+    // order. Statics are no tab stops, so the tab order is unchanged.
+    if (control == nullptr)
+        return;
+    HWND previous = GetWindow(control->Handle(), GW_HWNDPREV);
+    if (previous == Native().hwnd)
+        return;
+    SetWindowPos(Native().hwnd, previous != nullptr ? previous : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 TEdit::TEdit(TComponent* AOwner)
     : TWinControl(AOwner, Make(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE))
 {
