@@ -122,7 +122,9 @@ def run_row(desktop, compositor, x, binary, dead_x, row):
     env.update({k: names.get(v, v) for k, v in settings.items()})
     # The bare output as it is now, cursor and all: a window is what differs.
     desktop.xdotool("mousemove_relative", "--", -4000, -4000)
-    compositor.baseline = compositor.pixels()
+    compositor.baseline = poll(lambda: (lambda a, b: b if a[2] == b[2] else None)(
+        compositor.pixels(), compositor.pixels()), STEP_TIMEOUT, 0.2)
+    expect(compositor.baseline, "weston's output never settled before the row")
     stderr_path = os.path.join(desktop.scratch, "row.stderr")
     with open(stderr_path, "wb") as stderr:
         process = desktop.processes.start([binary], stdin=subprocess.DEVNULL,
@@ -145,8 +147,11 @@ def run_row(desktop, compositor, x, binary, dead_x, row):
             def shown():
                 if process.poll() is not None:
                     return "exited"
-                on_x = x.of(process.pid)
+                # weston's output is itself a window of this X server, so an
+                # X11 window over it changes its pixels too: look at X after
+                # the screenshot, so one mapped before it is always seen.
                 on_wayland = compositor.frame()
+                on_x = x.of(process.pid)
                 if on_x or on_wayland:
                     return ("x11", on_x) if on_x else ("wayland", on_wayland)
                 return None

@@ -35,6 +35,12 @@ idle-time=0
 background-color=0xff204060
 panel-position=none
 locking=false
+# A window fading in or out is neither there nor gone: the screenshots
+# compare whole frames against the bare output.
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
 [keyboard]
 keymap_layout=us
 """
