@@ -5,7 +5,11 @@ child's _NET_WM_PID is viewable and shows its painted content, stop the clock,
 close the window with WM_DELETE_WINDOW, and take the peak resident size from
 wait4(). The two programs alternate, so drift in the machine hits both alike.
 
-Usage: StartupBench.py RUNS NAME=EXE NAME=EXE
+Usage: StartupBench.py RUNS NAME=EXE[@LOCALE]...
+Each EXE runs with LANG=LOCALE when one is given, else with the caller's LANG.
+Programs of the same locale in pairs are compared, the first against the
+second; with two such pairs, what the second locale adds to the first program
+beyond what it adds to the second is printed too.
 Needs DISPLAY on an Xvfb started with -br (black root) and a window manager.
 """
 import os
@@ -113,14 +117,18 @@ def run_once(screen, exe, env):
 
 def main():
     runs = int(sys.argv[1])
-    programs = [arg.split('=', 1) for arg in sys.argv[2:]]
     env = {k: os.environ[k] for k in ('DISPLAY', 'PATH', 'HOME', 'XDG_RUNTIME_DIR', 'LANG') if k in os.environ}
+    programs = []
+    for arg in sys.argv[2:]:
+        name, exe = arg.split('=', 1)
+        exe, _, locale = exe.partition('@')
+        programs.append((name, exe, dict(env, LANG=locale) if locale else env))
     screen = Screen()
-    results = {name: [] for name, _ in programs}
+    results = {name: [] for name, _, _ in programs}
     for warm_up in (True, False):
         for _ in range(2 if warm_up else runs):
-            for name, exe in programs:
-                sample = run_once(screen, exe, env)
+            for name, exe, program_env in programs:
+                sample = run_once(screen, exe, program_env)
                 if not warm_up:
                     results[name].append(sample)
 
@@ -135,9 +143,22 @@ def main():
         print(f'| {name} | {mapped:.1f} ms | {frame:.1f} ms ({low:.1f}-{high:.1f}) | {rss:.1f} MiB |')
     for failure in sorted(failures):
         print(f'\nWARNING: {failure}')
-    if len(medians) == 2:
-        (a, (ta, ra)), (b, (tb, rb)) = medians.items()
-        print(f'\n{a}/{b} first frame: {ta / tb:.2f}x; peak RSS {a} - {b}: {ra - rb:+.1f} MiB')
+    by_locale = {}
+    for name, _, program_env in programs:
+        by_locale.setdefault(program_env.get('LANG', ''), []).append(name)
+    pairs = [names for names in by_locale.values() if len(names) == 2]
+    print()
+    for a, b in pairs:
+        (ta, ra), (tb, rb) = medians[a], medians[b]
+        print(f'{a}/{b} first frame: {ta / tb:.2f}x; peak RSS {a} - {b}: {ra - rb:+.1f} MiB')
+    if len(pairs) == 2:
+        # The floor loads no translation: what the locale costs it is the
+        # locale's own share, the rest is the program's translation.
+        (a, b), (c, d) = pairs
+        time_cost = (medians[c][0] - medians[a][0]) - (medians[d][0] - medians[b][0])
+        rss_cost = (medians[c][1] - medians[a][1]) - (medians[d][1] - medians[b][1])
+        print(f'{c} beyond {a}, less the same for {d} beyond {b}: '
+              f'{time_cost:+.1f} ms first frame, {rss_cost:+.1f} MiB peak RSS')
 
 
 if __name__ == '__main__':

@@ -36,6 +36,11 @@ for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 
 mkdir -m 700 "$work/run"
 echo "$(lscpu | sed -n 's/^Model name: *//p'), $(nproc) CPUs, $(date -u +%F)"
 # Debian's own python3 has python3-xlib, whatever python3 comes first on PATH.
+# No session bus and nothing asking for it: accessibility is off, as most
+# users have it. Under C the program loads no translation of Qt's texts;
+# under ru_RU it loads Qt's Russian one, and the floor none in either.
 env -i DISPLAY="$DISPLAY" PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
     /usr/bin/python3 bench/StartupBench.py "$runs" \
-    "quarterwave=$PWD/$build/app/quarterwave" "floor=$PWD/$build/bench/floor/StartupFloor"
+    "quarterwave=$PWD/$build/app/quarterwave" "floor=$PWD/$build/bench/floor/StartupFloor" \
+    "quarterwave ru_RU=$PWD/$build/app/quarterwave@ru_RU.UTF-8" \
+    "floor ru_RU=$PWD/$build/bench/floor/StartupFloor@ru_RU.UTF-8"
