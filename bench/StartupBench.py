@@ -5,11 +5,11 @@ child's _NET_WM_PID is viewable and shows its painted content, stop the clock,
 close the window with WM_DELETE_WINDOW, and take the peak resident size from
 wait4(). The two programs alternate, so drift in the machine hits both alike.
 
-Usage: StartupBench.py RUNS NAME=EXE[@LOCALE]...
-Each EXE runs with LANG=LOCALE when one is given, else with the caller's LANG.
-Programs of the same locale in pairs are compared, the first against the
-second; with two such pairs, what the second locale adds to the first program
-beyond what it adds to the second is printed too.
+Usage: StartupBench.py RUNS 'NAME=EXE [VAR=VALUE]...'...
+Each program runs with the caller's DISPLAY, PATH, HOME, XDG_RUNTIME_DIR and
+LANG, and the variables given after it. A program named floor... is the floor
+of the others with the same LANG; two programs of one EXE and LANG are
+compared with each other too.
 Needs DISPLAY on an Xvfb started with -br (black root) and a window manager.
 """
 import os
@@ -120,9 +120,9 @@ def main():
     env = {k: os.environ[k] for k in ('DISPLAY', 'PATH', 'HOME', 'XDG_RUNTIME_DIR', 'LANG') if k in os.environ}
     programs = []
     for arg in sys.argv[2:]:
-        name, exe = arg.split('=', 1)
-        exe, _, locale = exe.partition('@')
-        programs.append((name, exe, dict(env, LANG=locale) if locale else env))
+        words = arg.split()
+        name, exe = words[0].split('=', 1)
+        programs.append((name, exe, dict(env, **dict(w.split('=', 1) for w in words[1:]))))
     screen = Screen()
     results = {name: [] for name, _, _ in programs}
     for warm_up in (True, False):
@@ -143,22 +143,19 @@ def main():
         print(f'| {name} | {mapped:.1f} ms | {frame:.1f} ms ({low:.1f}-{high:.1f}) | {rss:.1f} MiB |')
     for failure in sorted(failures):
         print(f'\nWARNING: {failure}')
-    by_locale = {}
-    for name, _, program_env in programs:
-        by_locale.setdefault(program_env.get('LANG', ''), []).append(name)
-    pairs = [names for names in by_locale.values() if len(names) == 2]
     print()
-    for a, b in pairs:
-        (ta, ra), (tb, rb) = medians[a], medians[b]
-        print(f'{a}/{b} first frame: {ta / tb:.2f}x; peak RSS {a} - {b}: {ra - rb:+.1f} MiB')
-    if len(pairs) == 2:
-        # The floor loads no translation: what the locale costs it is the
-        # locale's own share, the rest is the program's translation.
-        (a, b), (c, d) = pairs
-        time_cost = (medians[c][0] - medians[a][0]) - (medians[d][0] - medians[b][0])
-        rss_cost = (medians[c][1] - medians[a][1]) - (medians[d][1] - medians[b][1])
-        print(f'{c} beyond {a}, less the same for {d} beyond {b}: '
-              f'{time_cost:+.1f} ms first frame, {rss_cost:+.1f} MiB peak RSS')
+    floors = {p[2].get('LANG'): p[0] for p in programs if p[0].startswith('floor')}
+    others = [p for p in programs if not p[0].startswith('floor')]
+    for a, _, a_env in others:
+        b = floors.get(a_env.get('LANG'))
+        if b:
+            (ta, ra), (tb, rb) = medians[a], medians[b]
+            print(f'{a}/{b} first frame: {ta / tb:.2f}x; peak RSS {a} - {b}: {ra - rb:+.1f} MiB')
+    for i, (a, a_exe, a_env) in enumerate(others):
+        for b, b_exe, b_env in others[i + 1:]:
+            if a_exe == b_exe and a_env.get('LANG') == b_env.get('LANG'):
+                (ta, ra), (tb, rb) = medians[a], medians[b]
+                print(f'{a} - {b}: {ta - tb:+.1f} ms first frame, {ra - rb:+.1f} MiB peak RSS')
 
 
 if __name__ == '__main__':

@@ -37,10 +37,13 @@ mkdir -m 700 "$work/run"
 echo "$(lscpu | sed -n 's/^Model name: *//p'), $(nproc) CPUs, $(date -u +%F)"
 # Debian's own python3 has python3-xlib, whatever python3 comes first on PATH.
 # No session bus and nothing asking for it: accessibility is off, as most
-# users have it. Under C the program loads no translation of Qt's texts;
-# under ru_RU it loads Qt's Russian one, and the floor none in either.
+# users have it. Under ru_RU the program loads Qt's Russian texts; with
+# LC_MESSAGES=C beside it, the same locale loads none.
+program="$PWD/$build/app/quarterwave"
+floor="$PWD/$build/bench/floor/StartupFloor"
 env -i DISPLAY="$DISPLAY" PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
     /usr/bin/python3 bench/StartupBench.py "$runs" \
-    "quarterwave=$PWD/$build/app/quarterwave" "floor=$PWD/$build/bench/floor/StartupFloor" \
-    "quarterwave ru_RU=$PWD/$build/app/quarterwave@ru_RU.UTF-8" \
-    "floor ru_RU=$PWD/$build/bench/floor/StartupFloor@ru_RU.UTF-8"
+    "quarterwave=$program" "floor=$floor" \
+    "quarterwave-ru=$program LANG=ru_RU.UTF-8" \
+    "quarterwave-ru-untranslated=$program LANG=ru_RU.UTF-8 LC_MESSAGES=C" \
+    "floor-ru=$floor LANG=ru_RU.UTF-8"
