@@ -1,7 +1,7 @@
 #include <exception>
 
 #include "app/Unit1.h"
-#include "vcl/Forms.h"
+#include "vcl/forms/Forms.h"
 
 int main()
 {

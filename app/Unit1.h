@@ -1,8 +1,8 @@
 #ifndef APP_UNIT1_H
 #define APP_UNIT1_H
 
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/forms/Forms.h"
+#include "vcl/forms/StdCtrls.h"
 
 class TForm1 : public TForm {
 public:  // published: the definition TFORM1 fills these in

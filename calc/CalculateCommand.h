@@ -1,8 +1,8 @@
 #ifndef CALC_CALCULATECOMMAND_H
 #define CALC_CALCULATECOMMAND_H
 
-#include "vcl/StdCtrls.h"
-#include "vcl/Windows.h"
+#include "vcl/forms/StdCtrls.h"
+#include "vcl/forms/Windows.h"
 
 // The window's one command. Reads the frequency and the unit's edit text,
 // and puts the length into lengthField; on any failure of the calculation

@@ -1,6 +1,6 @@
 #include "calc/QuarterWave.h"
 
-#include "vcl/FloatFaults.h"
+#include "vcl/rtl/FloatFaults.h"
 
 namespace {
 

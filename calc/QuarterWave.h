@@ -1,7 +1,7 @@
 #ifndef CALC_QUARTERWAVE_H
 #define CALC_QUARTERWAVE_H
 
-#include "vcl/SysUtils.h"
+#include "vcl/rtl/SysUtils.h"
 
 // The length of a quarter-wave element, L = 300000000 / f / 4 metres, for a
 // frequency text in "кГц" or "МГц", written with 15 significant digits and

@@ -15,7 +15,7 @@
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
-#include "vcl/Forms.h"
+#include "vcl/forms/Forms.h"
 #include "tests/UserLocale.h"
 #include "tests/WindowTesting.h"
 #include "vcl/qt/QtNative.h"

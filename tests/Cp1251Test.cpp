@@ -1,4 +1,4 @@
-#include "vcl/Cp1251.h"
+#include "vcl/rtl/Cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "vcl/FloatFaults.h"
+#include "vcl/rtl/FloatFaults.h"
 
 #include <limits>
 
 #include <gtest/gtest.h>
 
-#include "vcl/SysUtils.h"
+#include "vcl/rtl/SysUtils.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vcl/FloatText.h"
+#include "vcl/rtl/FloatText.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vcl/SysUtils.h"
+#include "vcl/rtl/SysUtils.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Inputs the fuzz targets once failed on, kept as ordinary cases.
-#include "vcl/Cp1251.h"
+#include "vcl/rtl/Cp1251.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 // "145" kHz and "145" MHz differ by a factor of 1000.
 #include <vector>
 
-#include "vcl/System.h"
+#include "vcl/rtl/System.h"
 
 namespace keyboard_paths {
 

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/forms/Forms.h"
+#include "vcl/forms/StdCtrls.h"
 #include "vcl/qt/QtNative.h"
 
 namespace {

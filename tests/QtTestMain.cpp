@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "vcl/Forms.h"
+#include "vcl/forms/Forms.h"
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
 // The input is read twice: as Windows-1251 bytes and as UTF-16LE code units.
 // Both directions are checked against a code page table of our own.
-#include "vcl/Cp1251.h"
+#include "vcl/rtl/Cp1251.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Input: first byte picks the separator (odd: ',', even: '.'), the rest is the text.
 // The reader must accept exactly the texts a grammar matcher of our own accepts,
 // split them the same way, and give MPFR's correctly rounded extended value.
-#include "vcl/FloatText.h"
-#include "vcl/SysUtils.h"
+#include "vcl/rtl/FloatText.h"
+#include "vcl/rtl/SysUtils.h"
 
 #include <mpfr.h>
 

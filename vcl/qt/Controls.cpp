@@ -1,4 +1,4 @@
-#include "vcl/Controls.h"
+#include "vcl/forms/Controls.h"
 
 #include <algorithm>
 #include <cstdlib>

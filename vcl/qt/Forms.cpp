@@ -1,4 +1,4 @@
-#include "vcl/Forms.h"
+#include "vcl/forms/Forms.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +25,7 @@
 #include <QImageReader>
 #include <xcb/xcb.h>
 
-#include "vcl/Resources.h"
+#include "vcl/forms/Resources.h"
 
 #include "vcl/qt/QtNative.h"
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include "vcl/Windows.h"
+#include "vcl/forms/Windows.h"
 #include "vcl/qt/QtNative.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "vcl/Controls.h"
+#include "vcl/forms/Controls.h"
 
 struct TNativeControl {
     explicit TNativeControl(QWidget* w) : widget(w) {}

@@ -1,9 +1,9 @@
-#include "vcl/Cp1251.h"
+#include "vcl/rtl/Cp1251.h"
 #include "vcl/qt/QtNative.h"
 
 #include <QLocale>
 
-#include "vcl/SysUtils.h"
+#include "vcl/rtl/SysUtils.h"
 
 namespace vcl::qt {
 

@@ -1,4 +1,4 @@
-#include "vcl/Resources.h"
+#include "vcl/forms/Resources.h"
 
 #include <QFile>
 

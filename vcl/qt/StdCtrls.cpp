@@ -1,4 +1,4 @@
-#include "vcl/StdCtrls.h"
+#include "vcl/forms/StdCtrls.h"
 
 #include <limits>
 

@@ -4,10 +4,10 @@
 // Inside the Win32 backend only. The layer's headers come first: the SDK
 // defines MB_OK, DEFAULT_CHARSET and others as macros, which would break
 // the layer's constants if it came before them.
-#include "vcl/Controls.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
-#include "vcl/Windows.h"
+#include "vcl/forms/Controls.h"
+#include "vcl/forms/Forms.h"
+#include "vcl/forms/StdCtrls.h"
+#include "vcl/forms/Windows.h"
 
 #include "vcl/win32/WindowsSdk.h"
 

@@ -1,8 +1,8 @@
 #include "vcl/win32/Win32Native.h"
 
-#include "vcl/Cp1251.h"
-#include "vcl/Resources.h"
-#include "vcl/SysUtils.h"
+#include "vcl/rtl/Cp1251.h"
+#include "vcl/forms/Resources.h"
+#include "vcl/rtl/SysUtils.h"
 
 namespace vcl::win32 {
 

@@ -1,5 +1,5 @@
-#ifndef VCL_FLOATTEXT_H
-#define VCL_FLOATTEXT_H
+#ifndef VCL_RTL_FLOATTEXT_H
+#define VCL_RTL_FLOATTEXT_H
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "vcl/Classes.h"
+#include "vcl/rtl/Classes.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#ifndef VCL_CONTROLS_H
-#define VCL_CONTROLS_H
+#ifndef VCL_FORMS_CONTROLS_H
+#define VCL_FORMS_CONTROLS_H
 
 #include <memory>
 
-#include "vcl/Classes.h"
-#include "vcl/Graphics.h"
-#include "vcl/Windows.h"
+#include "vcl/rtl/Classes.h"
+#include "vcl/forms/Graphics.h"
+#include "vcl/forms/Windows.h"
 
 class TWinControl;
 struct TNativeControl;  // the backend's widget behind a control

@@ -1,4 +1,4 @@
-#include "vcl/FloatText.h"
+#include "vcl/rtl/FloatText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
-#ifndef VCL_WINDOWS_H
-#define VCL_WINDOWS_H
+#ifndef VCL_FORMS_WINDOWS_H
+#define VCL_FORMS_WINDOWS_H
 
 // The few user32 names the program uses, supplied by the backend.
 

@@ -2,9 +2,9 @@
 // backend, compiled into each of them.
 #include <algorithm>
 
-#include "vcl/Controls.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/forms/Controls.h"
+#include "vcl/forms/Forms.h"
+#include "vcl/forms/StdCtrls.h"
 
 void TControl::SetParent(TWinControl* const& value)
 {

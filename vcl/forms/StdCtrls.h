@@ -1,7 +1,7 @@
-#ifndef VCL_STDCTRLS_H
-#define VCL_STDCTRLS_H
+#ifndef VCL_FORMS_STDCTRLS_H
+#define VCL_FORMS_STDCTRLS_H
 
-#include "vcl/Controls.h"
+#include "vcl/forms/Controls.h"
 
 // Text that is only shown; sized to its text.
 class TLabel : public TControl {

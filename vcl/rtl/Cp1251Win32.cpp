@@ -1,7 +1,13 @@
 // Windows-1251 through the system's own tables: no iconv on Windows.
-#include "vcl/Cp1251.h"
+#include "vcl/rtl/Cp1251.h"
 
-#include "vcl/win32/WindowsSdk.h"
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 
 
 namespace vcl {

@@ -1,8 +1,8 @@
-#include "vcl/SysUtils.h"
+#include "vcl/rtl/SysUtils.h"
 
 #include <cmath>
 
-#include "vcl/FloatText.h"
+#include "vcl/rtl/FloatText.h"
 
 char DecimalSeparator = '.';
 

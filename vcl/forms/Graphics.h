@@ -1,10 +1,10 @@
-#ifndef VCL_GRAPHICS_H
-#define VCL_GRAPHICS_H
+#ifndef VCL_FORMS_GRAPHICS_H
+#define VCL_FORMS_GRAPHICS_H
 
 #include <cstdint>
 #include <set>
 
-#include "vcl/System.h"
+#include "vcl/rtl/System.h"
 
 // An RGB value 0x00BBGGRR, or a system colour: the high byte 0x80 and the
 // index of the system colour in the low byte.

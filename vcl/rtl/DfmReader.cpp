@@ -1,4 +1,4 @@
-#include "vcl/DfmReader.h"
+#include "vcl/rtl/DfmReader.h"
 
 #include <cstdio>
 #include <map>

@@ -1,9 +1,9 @@
-#ifndef VCL_SYSUTILS_H
-#define VCL_SYSUTILS_H
+#ifndef VCL_RTL_SYSUTILS_H
+#define VCL_RTL_SYSUTILS_H
 
 #include <exception>
 
-#include "vcl/System.h"
+#include "vcl/rtl/System.h"
 
 // The regional decimal separator, used both to read and to write numbers.
 // '.' until the backend reads the user's regional settings.

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "vcl/Cp1251.h"
-#include "vcl/DfmReader.h"
-#include "vcl/Forms.h"
-#include "vcl/Resources.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/rtl/Cp1251.h"
+#include "vcl/rtl/DfmReader.h"
+#include "vcl/forms/Forms.h"
+#include "vcl/forms/Resources.h"
+#include "vcl/forms/StdCtrls.h"
 
 namespace {
 

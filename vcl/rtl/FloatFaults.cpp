@@ -1,6 +1,6 @@
-#include "vcl/FloatFaults.h"
+#include "vcl/rtl/FloatFaults.h"
 
-#include "vcl/SysUtils.h"
+#include "vcl/rtl/SysUtils.h"
 
 namespace vcl::detail {
 

@@ -1,12 +1,12 @@
-#ifndef VCL_FORMS_H
-#define VCL_FORMS_H
+#ifndef VCL_FORMS_FORMS_H
+#define VCL_FORMS_FORMS_H
 
 #include <map>
 #include <string_view>
 #include <vector>
 
-#include "vcl/Controls.h"
-#include "vcl/SysUtils.h"
+#include "vcl/forms/Controls.h"
+#include "vcl/rtl/SysUtils.h"
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 

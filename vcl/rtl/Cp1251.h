@@ -1,10 +1,10 @@
-#ifndef VCL_CP1251_H
-#define VCL_CP1251_H
+#ifndef VCL_RTL_CP1251_H
+#define VCL_RTL_CP1251_H
 
 #include <string>
 #include <string_view>
 
-#include "vcl/SysUtils.h"
+#include "vcl/rtl/SysUtils.h"
 
 // The system's converter itself failed: not a character outside the code
 // page, which becomes '?', but a converter that cannot be opened or run.

@@ -1,5 +1,5 @@
-#ifndef VCL_FLOATFAULTS_H
-#define VCL_FLOATFAULTS_H
+#ifndef VCL_RTL_FLOATFAULTS_H
+#define VCL_RTL_FLOATFAULTS_H
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#ifndef VCL_RESOURCES_H
-#define VCL_RESOURCES_H
+#ifndef VCL_FORMS_RESOURCES_H
+#define VCL_FORMS_RESOURCES_H
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
-#ifndef VCL_DFMREADER_H
-#define VCL_DFMREADER_H
+#ifndef VCL_RTL_DFMREADER_H
+#define VCL_RTL_DFMREADER_H
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vcl/SysUtils.h"
+#include "vcl/rtl/SysUtils.h"
 
 // Reader of the textual form-definition format (.dfm). Standard library only,
 // so it can be tested and fuzzed without the toolkit. Names live in the global

@@ -1,10 +1,10 @@
-#ifndef VCL_CLASSES_H
-#define VCL_CLASSES_H
+#ifndef VCL_RTL_CLASSES_H
+#define VCL_RTL_CLASSES_H
 
 #include <functional>
 #include <vector>
 
-#include "vcl/System.h"
+#include "vcl/rtl/System.h"
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
