@@ -11,8 +11,8 @@
 #include <QPushButton>
 
 #include "app/Unit1.h"
-#include "vcl/Forms.h"
-#include "vcl/SysUtils.h"
+#include "vcl/forms/Forms.h"
+#include "vcl/rtl/SysUtils.h"
 #include "vcl/qt/QtNative.h"
 
 namespace {
