@@ -522,11 +522,15 @@ struct TAccessible {
     LONG role = 0;
 };
 
+// IID_IAccessible by value: the x86-64 liboleacc.a resolves the name to an
+// import thunk, and the id read from there is code bytes.
+constexpr GUID kIAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
 TAccessible AccessibleOf(HWND hwnd)
 {
     TAccessible result;
     IAccessible* object = nullptr;
-    result.made = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+    result.made = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), kIAccessible,
                                              reinterpret_cast<void**>(&object));
     if (FAILED(result.made) || object == nullptr)
         return result;
