@@ -9,15 +9,50 @@ if(NOT TARGET quarterwave OR WIN32)
   return()
 endif()
 
-set(QW_APP_ID "org.example.quarterwave" CACHE STRING "AppStream component id")
-set(QW_PACKAGE_MAINTAINER "quarterwave maintainers <maintainers@example.org>"
-    CACHE STRING "Maintainer field of the Debian package")
+# What only a publisher can know, one cache variable each (README,
+# "Publishing"). Left empty, the element is left out rather than invented.
+set(QW_APP_ID "quarterwave" CACHE STRING
+    "AppStream component id; a publisher may put it under a domain of their own")
+set(QW_HOMEPAGE "" CACHE STRING "Home page (https URL) for the AppStream data")
+set(QW_SCREENSHOT_URL "" CACHE STRING "Screenshot (https URL of docs/screenshot.png) for the AppStream data")
+set(QW_PACKAGE_MAINTAINER "" CACHE STRING "Maintainer of the Debian package: Name <address>")
+
+# A Debian package cannot be built without a Maintainer field: with no
+# publisher's address the copyright holder stands there, by name only.
+if(QW_PACKAGE_MAINTAINER)
+  set(QW_MAINTAINER_FIELD "${QW_PACKAGE_MAINTAINER}")
+else()
+  set(QW_MAINTAINER_FIELD "the quarterwave authors")
+endif()
+
+set(QW_METAINFO_URL "")
+if(QW_HOMEPAGE)
+  set(QW_METAINFO_URL "  <url type=\"homepage\">${QW_HOMEPAGE}</url>\n")
+endif()
+set(QW_METAINFO_SCREENSHOTS "")
+if(QW_SCREENSHOT_URL)
+  set(QW_METAINFO_SCREENSHOTS [=[
+  <screenshots>
+    <screenshot type="default">
+      <caption>The window after 145 MHz under a Russian locale</caption>
+      <image type="source" width="164" height="114">@QW_SCREENSHOT_URL@</image>
+    </screenshot>
+  </screenshots>
+]=])
+  string(CONFIGURE "${QW_METAINFO_SCREENSHOTS}" QW_METAINFO_SCREENSHOTS @ONLY)
+endif()
+
+# The release date in the changelog's own form, in English whatever the host's locale.
+execute_process(COMMAND env LC_ALL=C date -u -R -d "${QW_RELEASE_DATE} 12:00:00 UTC"
+  OUTPUT_VARIABLE QW_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 install(TARGETS quarterwave RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/quarterwave.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/${QW_APP_ID}.metainfo.xml
+configure_file(${PROJECT_SOURCE_DIR}/packaging/quarterwave.metainfo.xml.in
+               ${CMAKE_CURRENT_BINARY_DIR}/${QW_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${QW_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The bitmaps come from the SVG sources at build time, so they never drift
@@ -46,6 +81,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/app/MainIcon.svg
 
 # Debian wants a compressed changelog and manual page and a plain copyright file.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/quarterwave.1.in ${CMAKE_CURRENT_BINARY_DIR}/quarterwave.1 @ONLY)
 set(changelog_gz ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${changelog_gz}
   COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${CMAKE_CURRENT_BINARY_DIR}/changelog ${changelog_gz}
@@ -53,8 +89,8 @@ add_custom_command(OUTPUT ${changelog_gz}
   VERBATIM)
 set(manpage_gz ${CMAKE_CURRENT_BINARY_DIR}/quarterwave.1.gz)
 add_custom_command(OUTPUT ${manpage_gz}
-  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/packaging/quarterwave.1 ${manpage_gz}
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/quarterwave.1
+  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${CMAKE_CURRENT_BINARY_DIR}/quarterwave.1 ${manpage_gz}
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/quarterwave.1
   VERBATIM)
 add_custom_target(quarterwave_desktop_files ALL DEPENDS ${icon_pngs} ${changelog_gz} ${manpage_gz})
 install(FILES ${changelog_gz} ${PROJECT_SOURCE_DIR}/packaging/copyright
@@ -65,7 +101,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quarterwave)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "quarterwave")
-set(CPACK_PACKAGE_CONTACT "${QW_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${QW_MAINTAINER_FIELD}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "quarter-wave antenna element length calculator")
 set(CPACK_PACKAGE_DESCRIPTION [=[
 Type a frequency, pick kilohertz or megahertz and read the length of a
@@ -77,13 +113,19 @@ program reads no command line, files or settings and stores nothing.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QW_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QW_MAINTAINER_FIELD}")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded by name at run time, so dpkg-shlibdeps cannot see it: the fonts the
 # definition's Arial resolves to.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# The window on a Wayland session without XWayland, and Qt's own texts (the
+# message box's buttons) in Russian; the program runs without either.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
+if(QW_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QW_HOMEPAGE}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 if(QW_SANITIZE)
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/RefuseSanitized.cmake)

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_TESTS=OFF -DQW_BUILD_BENCH=ON >/dev/null
+cmake --preset bench >/dev/null
 cmake --build build/bench -j "$(nproc)" --target QuarterWaveBench
 build/bench/bench/QuarterWaveBench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"

@@ -21,7 +21,7 @@ case "$cases" in ''|*[!0-9]*) echo "--cases takes a whole number" >&2; exit 2 ;;
 
 bash scripts/setup.sh
 build=build/differential
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_GUI=OFF >/dev/null
+cmake --preset differential >/dev/null
 cmake --build "$build" -j "$(nproc)" --target QuarterWaveDifferentialTest
 
 failed=0

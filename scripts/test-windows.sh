@@ -28,8 +28,7 @@ tests/win32/wine-run.sh cmd /c exit >/dev/null 2>&1
 
 for target in i686 x86_64; do
   echo "== $target"
-  cmake -S . -B "$build/windows-$target" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-$target.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --preset "windows-$target" -B "$build/windows-$target" >/dev/null
   cmake --build "$build/windows-$target" -j "$(nproc)"
   ctest --test-dir "$build/windows-$target" --output-on-failure -j "$(nproc)" --timeout 300
 done

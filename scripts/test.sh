@@ -5,10 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON >/dev/null
+cmake --preset test >/dev/null
 cmake --build build/test -j "$(nproc)"
 # The Debian package: built without sanitizers, installed, started, removed.
 bash tests/package/PackageTest.sh
+# The release files, built twice from this commit: the same bytes both times.
+bash tests/package/ReproducibleTest.sh
 # Each fuzz target for a bounded time; scripts/fuzz.sh --seconds N runs longer.
 bash scripts/fuzz.sh --seconds 20
 # Last, so that its summary closes the run.

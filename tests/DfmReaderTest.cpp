@@ -555,18 +555,18 @@ int Depth(const TDfmObject& o) { return 1 + (o.children.empty() ? 0 : Depth(o.ch
 
 TEST(DfmReader, LimitsNestingWithoutRecursingIntoIt)
 {
-    for (int depth : {1, kDfmMaxDepth}) {
+    for (int depth : {1, DfmMaxDepth}) {
         SCOPED_TRACE(depth);
         EXPECT_EQ(Depth(ReadDfm(Nested(depth, true), "Test.dfm")), depth);
     }
     // The deepest closed nesting that still fits the size limit.
     const std::string deep = Nested(40000, true);
-    ASSERT_LE(deep.size(), kDfmMaxInputSize);
-    for (const std::string& text : {Nested(kDfmMaxDepth + 1, true), deep, Nested(50000, false)}) {
+    ASSERT_LE(deep.size(), DfmMaxInputSize);
+    for (const std::string& text : {Nested(DfmMaxDepth + 1, true), deep, Nested(50000, false)}) {
         SCOPED_TRACE(text.size());
         const Failure f = ReadExpectingError(text);
         ASSERT_TRUE(f.threw);
-        EXPECT_EQ(f.line, kDfmMaxDepth + 1) << f.what;
+        EXPECT_EQ(f.line, DfmMaxDepth + 1) << f.what;
         EXPECT_NE(f.what.find("nested deeper"), std::string::npos) << f.what;
     }
 }
@@ -574,7 +574,7 @@ TEST(DfmReader, LimitsNestingWithoutRecursingIntoIt)
 TEST(DfmReader, RefusesInputOverOneMebibyte)
 {
     std::string text = "object F: TF\nend\n";
-    text.resize(kDfmMaxInputSize, '\n');
+    text.resize(DfmMaxInputSize, '\n');
     EXPECT_EQ(ReadDfm(text, "Test.dfm").name, "F");
 
     text += '\n';

@@ -31,9 +31,9 @@ namespace {
 using vcl::qt::WidgetAs;
 using vcl::qt::WidgetOf;
 
-const QString kTitle = u"Внимание!!!"_qs;
-const QString kMessage = u"Проверте правильность данных"_qs;
-constexpr qint64 kClickGuardMs = 5000;  // a hang guard, not a speed check
+const QString Title = u"Внимание!!!"_qs;
+const QString Message = u"Проверте правильность данных"_qs;
+constexpr qint64 ClickGuardMs = 5000;  // a hang guard, not a speed check
 
 // What a person could see of one control.
 struct TControlState {
@@ -128,7 +128,7 @@ protected:
             if (box == nullptr || !box->isVisible())
                 return;
             ++result.boxes;
-            result.boxRight = result.boxRight && box->windowTitle() == kTitle && box->text() == kMessage;
+            result.boxRight = result.boxRight && box->windowTitle() == Title && box->text() == Message;
             box->button(QMessageBox::Ok)->click();
         });
         watcher.start();
@@ -147,7 +147,7 @@ protected:
     {
         const TWindowState before = State();
         const TClick click = Click();
-        EXPECT_LT(click.ms, kClickGuardMs);
+        EXPECT_LT(click.ms, ClickGuardMs);
         TWindowState expected = before;
         if (expectedLength) {
             EXPECT_EQ(click.boxes, 0);
@@ -188,7 +188,7 @@ QString RandomDigits(qsizetype count, unsigned seed)
     return s;
 }
 
-constexpr qsizetype kMegabyte = 1 << 20;
+constexpr qsizetype Megabyte = 1 << 20;
 
 TEST_F(HostileInputTest, MegabyteOfDigitsPastedIntoTheFrequency)
 {
@@ -199,11 +199,11 @@ TEST_F(HostileInputTest, MegabyteOfDigitsPastedIntoTheFrequency)
         QStringList lengthStarts;  // what the length may begin with
     } const cases[] = {
         // Leading zeros: the number is still 145.
-        {"zeros then 145", QString(kMegabyte - 3, u'0') + u"145"_qs, false, {u"0,517241379310345"_qs}},
-        {"digits beyond any range", RandomDigits(kMegabyte, 1), true, {}},
-        {"145 kHz then zeros", u"0,145"_qs + QString(kMegabyte, u'0'), false, {u"517,241379310345"_qs}},
+        {"zeros then 145", QString(Megabyte - 3, u'0') + u"145"_qs, false, {u"0,517241379310345"_qs}},
+        {"digits beyond any range", RandomDigits(Megabyte, 1), true, {}},
+        {"145 kHz then zeros", u"0,145"_qs + QString(Megabyte, u'0'), false, {u"517,241379310345"_qs}},
         // 0,7... MHz: between 93,75 and 107,15 m.
-        {"a megabyte of fraction", u"0,"_qs + RandomDigits(kMegabyte, 2), false, {u"9"_qs, u"10"_qs}},
+        {"a megabyte of fraction", u"0,"_qs + RandomDigits(Megabyte, 2), false, {u"9"_qs, u"10"_qs}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,7 +284,7 @@ TEST_F(HostileInputTest, EmptyFrequencyWithAHugeUnitDoesNothing)
 
 TEST_F(HostileInputTest, MegabyteInTheLengthFieldStaysOnFailureAndIsReplacedOnSuccess)
 {
-    const QString huge = RandomDigits(kMegabyte, 3);
+    const QString huge = RandomDigits(Megabyte, 3);
     Paste(edit2(), huge);
     ASSERT_EQ(edit2()->text(), huge);
     Paste(edit1(), u"abc"_qs);

@@ -19,10 +19,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kIconDirSize = 6;
-constexpr std::size_t kEntrySize = 16;
-constexpr std::size_t kInfoHeaderSize = 40;
-constexpr std::array<int, 6> kSizes{128, 48, 32, 24, 16, 48};
+constexpr std::size_t IconDirSize = 6;
+constexpr std::size_t EntrySize = 16;
+constexpr std::size_t InfoHeaderSize = 40;
+constexpr std::array<int, 6> Sizes{128, 48, 32, 24, 16, 48};
 
 const Bytes& iconFile()
 {
@@ -64,7 +64,7 @@ std::vector<Entry> entries(const Bytes& f)
     std::vector<Entry> out;
     const std::size_t count = le16(f, 4);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = kIconDirSize + i * kEntrySize;
+        const std::size_t at = IconDirSize + i * EntrySize;
         const auto dim = [&](std::size_t o) { return f.at(at + o) == 0 ? 256 : int(f.at(at + o)); };
         out.push_back({dim(0), dim(1), f.at(at + 2), f.at(at + 3), le16(f, at + 4), le16(f, at + 6),
                        le32(f, at + 8), le32(f, at + 12)});
@@ -85,7 +85,7 @@ struct Image {
 Image decodeDib(const Bytes& f, const Entry& e)
 {
     const std::size_t at = e.offset;
-    if (le32(f, at) != kInfoHeaderSize)
+    if (le32(f, at) != InfoHeaderSize)
         throw std::runtime_error("entry is not a BITMAPINFOHEADER DIB (PNG entry?)");
     const auto width = static_cast<std::int32_t>(le32(f, at + 4));
     const auto height = static_cast<std::int32_t>(le32(f, at + 8));
@@ -95,7 +95,7 @@ Image decodeDib(const Bytes& f, const Entry& e)
 
     const std::size_t n = static_cast<std::size_t>(width);
     const std::size_t maskStride = (n + 31) / 32 * 4;
-    const std::size_t need = kInfoHeaderSize + n * n * 4 + maskStride * n;
+    const std::size_t need = InfoHeaderSize + n * n * 4 + maskStride * n;
     if (need > e.bytesInRes)
         throw std::runtime_error("entry too small for its pixels and mask");
 
@@ -103,7 +103,7 @@ Image decodeDib(const Bytes& f, const Entry& e)
     img.size = width;
     img.pixels.resize(n * n);
     img.maskedOut.resize(n * n);
-    const std::size_t xorAt = at + kInfoHeaderSize;
+    const std::size_t xorAt = at + InfoHeaderSize;
     const std::size_t andAt = xorAt + n * n * 4;
     for (std::size_t row = 0; row < n; ++row) {
         const std::size_t y = n - 1 - row;  // stored bottom-up
@@ -126,20 +126,20 @@ Image imageAt(std::size_t index)
 TEST(MainIcon, HeaderIsAnIconDirectoryOfSixImages)
 {
     const Bytes& f = iconFile();
-    ASSERT_GE(f.size(), kIconDirSize + kSizes.size() * kEntrySize);
+    ASSERT_GE(f.size(), IconDirSize + Sizes.size() * EntrySize);
     EXPECT_EQ(le16(f, 0), 0) << "reserved";
     EXPECT_EQ(le16(f, 2), 1) << "type 1 is icon, 2 would be cursor";
-    EXPECT_EQ(le16(f, 4), kSizes.size());
+    EXPECT_EQ(le16(f, 4), Sizes.size());
 }
 
 TEST(MainIcon, EntriesAreListedLargestFirstAt32Bpp)
 {
     const auto list = entries(iconFile());
-    ASSERT_EQ(list.size(), kSizes.size());
+    ASSERT_EQ(list.size(), Sizes.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
-        EXPECT_EQ(list[i].width, kSizes[i]);
-        EXPECT_EQ(list[i].height, kSizes[i]);
+        EXPECT_EQ(list[i].width, Sizes[i]);
+        EXPECT_EQ(list[i].height, Sizes[i]);
         EXPECT_EQ(list[i].bitCount, 32);
         EXPECT_LE(list[i].planes, 1);
         EXPECT_EQ(list[i].colourCount, 0) << "true-colour entries have no palette";
@@ -155,7 +155,7 @@ TEST(MainIcon, EntryDataLiesInsideFileWithoutOverlap)
     for (const Entry& e : list) {
         const std::uint64_t begin = e.offset;
         const std::uint64_t end = begin + e.bytesInRes;
-        EXPECT_GE(begin, kIconDirSize + list.size() * kEntrySize) << "data overlaps the directory";
+        EXPECT_GE(begin, IconDirSize + list.size() * EntrySize) << "data overlaps the directory";
         EXPECT_GT(e.bytesInRes, 0u);
         EXPECT_LE(end, f.size());
         spans.emplace_back(begin, end);
@@ -172,7 +172,7 @@ TEST(MainIcon, EveryEntryIsAnUncompressed32BitDibWhoseMaskMatchesAlpha)
         SCOPED_TRACE("entry " + std::to_string(i));
         Image img;
         ASSERT_NO_THROW(img = decodeDib(iconFile(), list[i]));
-        ASSERT_EQ(img.size, kSizes[i]);
+        ASSERT_EQ(img.size, Sizes[i]);
         std::size_t mismatches = 0;
         for (std::size_t p = 0; p < img.pixels.size(); ++p)
             mismatches += img.maskedOut[p] != (img.pixels[p].a == 0);
@@ -184,7 +184,7 @@ TEST(MainIcon, TrailingEntryRepeatsTheFirst48)
 {
     const Bytes& f = iconFile();
     const auto list = entries(f);
-    ASSERT_EQ(list.size(), kSizes.size());
+    ASSERT_EQ(list.size(), Sizes.size());
     const Entry& a = list[1];
     const Entry& b = list[5];
     ASSERT_EQ(a.bytesInRes, b.bytesInRes);
@@ -195,7 +195,7 @@ TEST(MainIcon, TrailingEntryRepeatsTheFirst48)
 
 TEST(MainIcon, EveryImageHasTransparentAndOpaquePixels)
 {
-    for (std::size_t i = 0; i < kSizes.size(); ++i) {
+    for (std::size_t i = 0; i < Sizes.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
         const Image img = imageAt(i);
         const auto clear = std::count_if(img.pixels.begin(), img.pixels.end(), [](Rgba p) { return p.a == 0; });
@@ -241,6 +241,6 @@ TEST_P(MainIconColours, GreenAndRedHandlesOnAGreyFolderSurvive)
 }
 
 INSTANTIATE_TEST_SUITE_P(LargestAndSmallest, MainIconColours, ::testing::Values(0u, 4u),
-                         [](const auto& info) { return "px" + std::to_string(kSizes[info.param]); });
+                         [](const auto& info) { return "px" + std::to_string(Sizes[info.param]); });
 
 }  // namespace

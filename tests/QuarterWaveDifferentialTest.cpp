@@ -18,8 +18,8 @@
 
 namespace {
 
-const std::string kKHz = "\xEA\xC3\xF6";  // кГц
-const std::string kMHz = "\xCC\xC3\xF6";  // МГц
+const std::string KHz = "\xEA\xC3\xF6";  // кГц
+const std::string MHz = "\xCC\xC3\xF6";  // МГц
 
 // Own mapping from the engine's output: the standard distributions differ
 // between libraries, and the same inputs must be generated everywhere.
@@ -64,7 +64,7 @@ public:
             default: return "";
         }
     }
-    const std::string& Unit() { return OneIn(2) ? kKHz : kMHz; }
+    const std::string& Unit() { return OneIn(2) ? KHz : MHz; }
 
 private:
     std::mt19937_64 engine_;
@@ -152,12 +152,12 @@ struct Case {
     std::string unit;
 };
 
-constexpr long kDefaultCases = 23500;  // the shares below add up to this
+constexpr long DefaultCases = 23500;  // the shares below add up to this
 
 // QW_DIFF_CASES=N runs N cases per separator instead of the default.
 long CaseCount() {
     const char* text = std::getenv("QW_DIFF_CASES");
-    if (text == nullptr || *text == '\0') return kDefaultCases;
+    if (text == nullptr || *text == '\0') return DefaultCases;
     char* end = nullptr;
     const long n = std::strtol(text, &end, 10);
     if (*end != '\0' || n <= 0) throw std::invalid_argument(std::string("QW_DIFF_CASES is not a count: ") + text);
@@ -169,11 +169,11 @@ public:
     explicit Generator(char sep) : r_(0x5157'2D4C'454E'4754ull), sep_(sep), other_(sep == ',' ? '.' : ',') {}
 
     // total: how many cases in all; each category keeps its share of the default.
-    std::vector<Case> All(long total = kDefaultCases) {
+    std::vector<Case> All(long total = DefaultCases) {
         std::vector<Case> cases;
         cases.reserve(static_cast<std::size_t>(total) + 10);
         auto run = [&](const char* category, long share, std::string (Generator::*make)(std::string&)) {
-            const long count = std::max(1L, (share * total + kDefaultCases / 2) / kDefaultCases);
+            const long count = std::max(1L, (share * total + DefaultCases / 2) / DefaultCases);
             for (long i = 0; i < count; ++i) {
                 std::string unit = r_.Unit();
                 std::string text = (this->*make)(unit);
@@ -253,7 +253,7 @@ private:
     std::string ForLength(double length, const std::string& unit, long frequencyUlps) {
         const double frequency = Step(75000000.0 / length, frequencyUlps);
         Decimal d = ExactDecimal(frequency);
-        d.exponent -= unit == kKHz ? 3 : 6;
+        d.exponent -= unit == KHz ? 3 : 6;
         return Render(r_, frequency < 0 ? "-" : r_.OneIn(4) ? "+" : "", d, sep_);
     }
 
@@ -271,7 +271,7 @@ private:
     }
 
     std::string DoubleRange(std::string& unit) {
-        const long shift = unit == kKHz ? 3 : 6;
+        const long shift = unit == KHz ? 3 : 6;
         const std::string sign = r_.OneIn(4) ? "-" : "";
         switch (r_.Below(5)) {
             case 0: {  // L near DBL_MAX: f near 4.172e-301 Hz
@@ -315,7 +315,7 @@ private:
     }
 
     std::string Ties(std::string& unit) {
-        const long shift = unit == kKHz ? 3 : 6;
+        const long shift = unit == KHz ? 3 : 6;
         const std::string sign = r_.OneIn(4) ? "-" : "";
         switch (r_.Below(4)) {
             case 0: {  // f = 3 * 5^(8-b) * 2^(28-b) or 5^(8-b) * 2^(27-b) Hz: L is a 16-digit tie
@@ -415,9 +415,9 @@ private:
             "", "\xC3\xF6" /*Гц*/, "\xEA\xE3\xF6" /*кгц*/, "\xCA\xC3\xF6" /*КГц*/,
             "\xCA\xC3\xD6" /*КГЦ*/, "\xEC\xC3\xF6" /*мГц*/, "\xCC\xE3\xF6" /*Мгц*/,
             "\xCC\xC3\xD6" /*МГЦ*/, "\xC3\xC3\xF6" /*ГГц*/,
-            kKHz + " ", " " + kKHz, kMHz + " ", kMHz + "\t", kKHz + std::string(1, '\0'), "\xEA\xC3", "\xCC",
-            kKHz + kKHz, "kHz", "MHz", "\xD0\xBA\xD0\x93\xD1\x86" /*кГц in UTF-8*/,
-            "\xD0\x9C\xD0\x93\xD1\x86" /*МГц in UTF-8*/, kKHz, kMHz};
+            KHz + " ", " " + KHz, MHz + " ", MHz + "\t", KHz + std::string(1, '\0'), "\xEA\xC3", "\xCC",
+            KHz + KHz, "kHz", "MHz", "\xD0\xBA\xD0\x93\xD1\x86" /*кГц in UTF-8*/,
+            "\xD0\x9C\xD0\x93\xD1\x86" /*МГц in UTF-8*/, KHz, MHz};
         unit = r_.Pick(units);
         std::string dummy;
         return Plain(dummy);
@@ -470,7 +470,7 @@ private:
 TEST_P(QuarterWaveDifferentialTest, AgreesWithExactReference) {
     const char sep = GetParam();
     const std::vector<Case> cases = Generator(sep).All(CaseCount());
-    constexpr int kShown = 25;
+    constexpr int Shown = 25;
     int mismatches = 0;
     for (const Case& c : cases) {
         const std::optional<std::string> expected = reference::ExactQuarterWave(c.text, c.unit, sep);
@@ -485,13 +485,13 @@ TEST_P(QuarterWaveDifferentialTest, AgreesWithExactReference) {
             problem = " (threw something that is not a std::exception)";
         }
         if (expected == actual && problem.empty()) continue;
-        if (++mismatches <= kShown)
+        if (++mismatches <= Shown)
             ADD_FAILURE() << "[" << c.category << "] text " << Escape(c.text) << " unit " << Escape(c.unit)
                           << " separator '" << sep << "': expected " << Show(expected) << ", got "
                           << Show(actual) << problem;
     }
     EXPECT_EQ(mismatches, 0) << mismatches << " of " << cases.size() << " inputs differ from the reference"
-                             << (mismatches > kShown ? " (first " + std::to_string(kShown) + " shown)" : "");
+                             << (mismatches > Shown ? " (first " + std::to_string(Shown) + " shown)" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, QuarterWaveDifferentialTest, testing::Values(',', '.'),

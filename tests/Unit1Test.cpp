@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include <memory>
+#include <set>
 
 #include <QApplication>
 #include <QComboBox>
@@ -86,6 +87,14 @@ TEST_F(Unit1Test, TextsAndFonts)
         EXPECT_EQ(WidgetOf(control)->font().family(), u"MS Sans Serif"_qs);
         EXPECT_EQ(WidgetOf(control)->font().pixelSize(), 11);
     }
+}
+
+TEST_F(Unit1Test, EachLabelNamesTheFieldOnItsRow)
+{
+    EXPECT_EQ(form->Label1->FocusControl(), form->Edit1);
+    EXPECT_EQ(form->Label2->FocusControl(), form->Edit2);
+    EXPECT_EQ(WidgetAs<QLabel>(form->Label1)->buddy(), edit1());
+    EXPECT_EQ(WidgetAs<QLabel>(form->Label2)->buddy(), edit2());
 }
 
 TEST_F(Unit1Test, StartsInTheDesignedState)
@@ -213,6 +222,25 @@ TEST(FormLoading, AGoodDefinitionBindsFieldsAndHandlers)
     EXPECT_EQ(probe.clicks, 1);
 }
 
+// Class, property and value names ignore case in the format; the loader
+// reads them the same way.
+TEST(FormLoading, NamesIgnoreCase)
+{
+    TProbe probe;
+    probe.Load("object P: tprobe\n  CLIENTWIDTH = 50\n  borderstyle = BSSINGLE\n"
+               "  object Edit1: tedit\n    left = 8\n    font.name = 'Arial'\n    FONT.STYLE = [FSBOLD]\n  end\n"
+               "  object Button1: TBUTTON\n    onclick = Button1Click\n    default = true\n  end\nend\n");
+    ASSERT_NE(probe.Edit1, nullptr);
+    EXPECT_EQ(probe.ClientWidth(), 50);
+    EXPECT_EQ(probe.BorderStyle(), TFormBorderStyle::bsSingle);
+    EXPECT_EQ(probe.Edit1->Left(), 8);
+    EXPECT_EQ(probe.Edit1->Font().Name, "Arial");
+    EXPECT_EQ(probe.Edit1->Font().Style, std::set<TFontStyle>{TFontStyle::fsBold});
+    EXPECT_TRUE(probe.Button1->Default());
+    probe.Button1->Click();
+    EXPECT_EQ(probe.clicks, 1);
+}
+
 TEST(FormLoading, BadDefinitionsNameTheLine)
 {
     const std::string edit = "  object Edit1: TEdit\n  end\n";
@@ -237,6 +265,11 @@ TEST(FormLoading, BadDefinitionsNameTheLine)
         {"object P: TProbe\n  object Edit1: TEdit\n    Text = 'x\n  end\n" + button + "end\n", "line 3", ""},
         {"object P: TProbe\n" + edit + button, "line 6", ""},
         {"object P: TProbe\n  PixelsPerInch = 120\n" + edit + button + "end\n", "line 2", "96"},
+        // One property in two spellings is one property given twice.
+        {"object P: TProbe\n  object Edit1: TEdit\n    Font.Name = 'Arial'\n    font.name = 'Arial'\n  end\n" + button +
+             "end\n",
+         "line 4", "font.name"},
+        {"object P: TProbe\n  Left = 1\n  LEFT = 2\n" + edit + button + "end\n", "line 3", "LEFT"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.text);

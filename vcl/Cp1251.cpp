@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <iconv.h>
 #include <cstring>
-#include <stdexcept>
 
 namespace vcl {
 
@@ -20,7 +19,7 @@ public:
     TConverter(const char* to, const char* from) : handle_(iconv_open(to, from))
     {
         if (handle_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+            throw ECodePageError(std::string("iconv cannot convert ") + from + " to " + to);
     }
     ~TConverter() { iconv_close(handle_); }
     TConverter(const TConverter&) = delete;
@@ -37,7 +36,7 @@ public:
             if (iconv(handle_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
                 break;
             if (errno != EILSEQ && errno != EINVAL)
-                throw std::runtime_error("iconv failed");
+                throw ECodePageError("iconv failed");
             onBad(in, inLeft, out, outLeft);
         }
         return outSize - outLeft;

@@ -4,7 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "vcl/System.h"
+#include "vcl/SysUtils.h"
+
+// The system's converter itself failed: not a character outside the code
+// page, which becomes '?', but a converter that cannot be opened or run.
+class ECodePageError : public Exception {
+    using Exception::Exception;
+};
 
 // Conversions at the boundary with the Unicode toolkit.
 namespace vcl {

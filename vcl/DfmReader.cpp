@@ -8,15 +8,6 @@ namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
 
 std::string Lowered(std::string_view s)
 {
@@ -37,10 +28,10 @@ std::string HexByte(unsigned char c)
     return buf;
 }
 
-enum class TokKind { EndOfFile, Name, Integer, String, Symbol };
+enum class TTokenKind { EndOfFile, Name, Integer, String, Symbol };
 
-struct Token {
-    TokKind kind = TokKind::EndOfFile;
+struct TToken {
+    TTokenKind kind = TTokenKind::EndOfFile;
     std::string text;      // Name
     std::int64_t integer = 0;
     std::u16string units;  // String: all pieces of one unbroken run
@@ -49,9 +40,9 @@ struct Token {
     bool startsLine = true;  // no earlier token on the same line
 };
 
-class Reader {
+class TReader {
 public:
-    Reader(std::string_view text, std::string_view source) : text_(text), source_(source) {}
+    TReader(std::string_view text, std::string_view source) : text_(text), source_(source) {}
 
     TDfmObject Run()
     {
@@ -61,7 +52,7 @@ public:
             Fail(cur_.line, "expected 'object' at the start, found " + Describe(cur_));
         }
         TDfmObject root = ParseObject(1);
-        if (cur_.kind != TokKind::EndOfFile)
+        if (cur_.kind != TTokenKind::EndOfFile)
             Fail(cur_.line, "unexpected " + Describe(cur_) + " after the final 'end'");
         return root;
     }
@@ -69,14 +60,14 @@ public:
 private:
     [[noreturn]] void Fail(int line, const std::string& reason) { throw EDfmError(source_, line, reason); }
 
-    static std::string Describe(const Token& t)
+    static std::string Describe(const TToken& t)
     {
         switch (t.kind) {
-        case TokKind::EndOfFile: return "end of file";
-        case TokKind::Integer: return "a number";
-        case TokKind::String: return "a string";
-        case TokKind::Symbol: return std::string("'") + t.symbol + "'";
-        case TokKind::Name: break;
+        case TTokenKind::EndOfFile: return "end of file";
+        case TTokenKind::Integer: return "a number";
+        case TTokenKind::String: return "a string";
+        case TTokenKind::Symbol: return std::string("'") + t.symbol + "'";
+        case TTokenKind::Name: break;
         }
         // Long names would only bloat the message.
         if (t.text.size() > 40)
@@ -91,7 +82,7 @@ private:
         bool newline = atStart_;
         atStart_ = false;
         SkipSpace(newline);
-        cur_ = Token{};
+        cur_ = TToken{};
         cur_.line = line_;
         cur_.startsLine = newline;
         if (pos_ >= text_.size())
@@ -105,7 +96,7 @@ private:
             LexString();
         else if (c == ':' || c == '=' || c == '[' || c == ']' || c == '(' || c == ')' || c == ','
                  || c == '+') {
-            cur_.kind = TokKind::Symbol;
+            cur_.kind = TTokenKind::Symbol;
             cur_.symbol = c;
             ++pos_;
         } else if (c == '{')
@@ -152,7 +143,7 @@ private:
             while (pos_ < text_.size() && IsNameChar(text_[pos_]))
                 ++pos_;
         }
-        cur_.kind = TokKind::Name;
+        cur_.kind = TTokenKind::Name;
         cur_.text.assign(text_.substr(start, pos_ - start));
     }
 
@@ -183,14 +174,14 @@ private:
         }
         if (tooBig || (!negative && value > 2147483647u))
             Fail(line_, "integer outside the 32-bit range");
-        cur_.kind = TokKind::Integer;
+        cur_.kind = TTokenKind::Integer;
         cur_.integer = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
     }
 
     // Pieces join only when nothing separates them, so a run never spans lines.
     void LexString()
     {
-        cur_.kind = TokKind::String;
+        cur_.kind = TTokenKind::String;
         while (pos_ < text_.size() && (text_[pos_] == '\'' || text_[pos_] == '#')) {
             if (text_[pos_] == '\'')
                 LexQuoted();
@@ -245,8 +236,8 @@ private:
 
     // ---- parser ----
 
-    bool IsKeyword(std::string_view word) const { return cur_.kind == TokKind::Name && SameName(cur_.text, word); }
-    bool IsSymbol(char s) const { return cur_.kind == TokKind::Symbol && cur_.symbol == s; }
+    bool IsKeyword(std::string_view word) const { return cur_.kind == TTokenKind::Name && SameDfmName(cur_.text, word); }
+    bool IsSymbol(char s) const { return cur_.kind == TTokenKind::Symbol && cur_.symbol == s; }
     bool IsReserved() const
     {
         return IsKeyword("object") || IsKeyword("end") || IsKeyword("inherited") || IsKeyword("inline");
@@ -260,21 +251,21 @@ private:
 
     void ExpectLineEnd(const std::string& after)
     {
-        if (cur_.kind != TokKind::EndOfFile && !cur_.startsLine)
+        if (cur_.kind != TTokenKind::EndOfFile && !cur_.startsLine)
             Fail(cur_.line, "expected end of line after " + after + ", found " + Describe(cur_));
     }
 
     bool IsPlainName() const
     {
-        return cur_.kind == TokKind::Name && cur_.text.find('.') == std::string::npos && !IsReserved();
+        return cur_.kind == TTokenKind::Name && cur_.text.find('.') == std::string::npos && !IsReserved();
     }
 
     TDfmObject ParseObject(int depth)
     {
         TDfmObject obj;
         obj.line = cur_.line;
-        if (depth > kDfmMaxDepth)
-            Fail(obj.line, "objects nested deeper than " + std::to_string(kDfmMaxDepth) + " levels");
+        if (depth > DfmMaxDepth)
+            Fail(obj.line, "objects nested deeper than " + std::to_string(DfmMaxDepth) + " levels");
         Advance();
         if (!IsPlainName() || cur_.startsLine)
             Fail(obj.line, "expected an object name after 'object'");
@@ -296,7 +287,7 @@ private:
         std::map<std::string, int> propertyLines;
         bool hadChild = false;
         for (;;) {
-            if (cur_.kind == TokKind::EndOfFile)
+            if (cur_.kind == TTokenKind::EndOfFile)
                 Fail(cur_.line, "unexpected end of file: object '" + obj.name + "' from line "
                                     + std::to_string(obj.line) + " has no 'end'");
             if (IsKeyword("end")) {
@@ -310,7 +301,7 @@ private:
                 continue;
             }
             RejectUnsupportedHeader();
-            if (cur_.kind != TokKind::Name)
+            if (cur_.kind != TTokenKind::Name)
                 Fail(cur_.line, "expected a property name, 'object' or 'end', found " + Describe(cur_));
             if (hadChild)
                 Fail(cur_.line, "property '" + cur_.text + "' after a child object; properties come first");
@@ -331,7 +322,7 @@ private:
             Fail(prop.line, "expected '=' after property name '" + prop.name + "'");
         const int equalsLine = cur_.line;
         Advance();
-        if (cur_.kind == TokKind::EndOfFile || cur_.startsLine)
+        if (cur_.kind == TTokenKind::EndOfFile || cur_.startsLine)
             Fail(equalsLine, "missing value after '" + prop.name + " ='");
         prop.value = ParseValue(false);
         ExpectLineEnd("the value of '" + prop.name + "'");
@@ -343,22 +334,22 @@ private:
         TDfmValue v;
         v.line = cur_.line;
         switch (cur_.kind) {
-        case TokKind::Integer:
+        case TTokenKind::Integer:
             v.kind = TDfmValue::Kind::Integer;
             v.integer = cur_.integer;
             Advance();
             return v;
-        case TokKind::Name:
+        case TTokenKind::Name:
             if (IsReserved())
                 break;
             v.kind = TDfmValue::Kind::Identifier;
             v.identifier = std::move(cur_.text);
             Advance();
             return v;
-        case TokKind::String:
+        case TTokenKind::String:
             ParseString(v);
             return v;
-        case TokKind::Symbol:
+        case TTokenKind::Symbol:
             if (cur_.symbol == '[') {
                 if (inList)
                     Fail(cur_.line, "sets inside lists are not supported");
@@ -372,7 +363,7 @@ private:
                 return v;
             }
             break;
-        case TokKind::EndOfFile:
+        case TTokenKind::EndOfFile:
             break;
         }
         Fail(cur_.line, "expected a value, found " + Describe(cur_));
@@ -386,7 +377,7 @@ private:
         while (IsSymbol('+')) {
             const int plusLine = cur_.line;
             Advance();
-            if (cur_.kind != TokKind::String)
+            if (cur_.kind != TTokenKind::String)
                 Fail(plusLine, "'+' must be followed by a string");
             AppendUnits(v.string, cur_.units, cur_.line);
             Advance();
@@ -427,7 +418,7 @@ private:
             return;
         }
         for (;;) {
-            if (cur_.kind == TokKind::EndOfFile)
+            if (cur_.kind == TTokenKind::EndOfFile)
                 Fail(cur_.line, unclosed);
             if (!IsPlainName())
                 Fail(cur_.line, "expected a set element, found " + Describe(cur_));
@@ -437,7 +428,7 @@ private:
                 Advance();
                 return;
             }
-            if (cur_.kind == TokKind::EndOfFile)
+            if (cur_.kind == TTokenKind::EndOfFile)
                 Fail(cur_.line, unclosed);
             if (!IsSymbol(','))
                 Fail(cur_.line, "expected ',' or ']' in set, found " + Describe(cur_));
@@ -451,7 +442,7 @@ private:
         const int openLine = cur_.line;
         Advance();
         while (!IsSymbol(')')) {
-            if (cur_.kind == TokKind::EndOfFile)
+            if (cur_.kind == TTokenKind::EndOfFile)
                 Fail(cur_.line, "unexpected end of file: list opened on line " + std::to_string(openLine)
                                     + " has no ')'");
             if (IsReserved())
@@ -466,7 +457,7 @@ private:
     std::size_t pos_ = 0;
     int line_ = 1;
     bool atStart_ = true;
-    Token cur_;
+    TToken cur_;
     bool pendingHigh_ = false;
     int pendingHighLine_ = 0;
     std::map<std::string, int> objectLines_;  // names are unique across the whole form
@@ -475,22 +466,32 @@ private:
 }  // namespace
 
 EDfmError::EDfmError(std::string_view sourceName, int line, std::string_view reason)
-    : std::runtime_error(std::string(sourceName) + " line " + std::to_string(line) + ": " + std::string(reason)),
+    : Exception(std::string(sourceName) + " line " + std::to_string(line) + ": " + std::string(reason)),
       line_(line)
 {
+}
+
+bool SameDfmName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    return true;
 }
 
 const TDfmProperty* TDfmObject::FindProperty(std::string_view propertyName) const
 {
     for (const TDfmProperty& p : properties)
-        if (SameName(p.name, propertyName))
+        if (SameDfmName(p.name, propertyName))
             return &p;
     return nullptr;
 }
 
 TDfmObject ReadDfm(std::string_view text, std::string_view sourceName)
 {
-    if (text.size() > kDfmMaxInputSize)
+    if (text.size() > DfmMaxInputSize)
         throw EDfmError(sourceName, 1, "input larger than 1 MiB");
-    return Reader(text, sourceName).Run();
+    return TReader(text, sourceName).Run();
 }

@@ -3,18 +3,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "vcl/SysUtils.h"
 
 // Reader of the textual form-definition format (.dfm). Standard library only,
 // so it can be tested and fuzzed without the toolkit. Names live in the global
 // namespace with T/E prefixes, like the rest of vcl/.
 
 // Limits that keep hostile input from costing unbounded stack or memory.
-inline constexpr int kDfmMaxDepth = 32;                     // objects, root included
-inline constexpr std::size_t kDfmMaxInputSize = 1u << 20;   // bytes
+inline constexpr int DfmMaxDepth = 32;                    // objects, root included
+inline constexpr std::size_t DfmMaxInputSize = 1u << 20;  // bytes
 
 struct TDfmValue {
     enum class Kind { Integer, Identifier, String, Set, List };
@@ -45,7 +46,11 @@ struct TDfmObject {
     const TDfmProperty* FindProperty(std::string_view propertyName) const;
 };
 
-class EDfmError : public std::runtime_error {
+// Class, property and value names of the format ignore ASCII case:
+// SameDfmName("Font.Name", "font.name") and SameDfmName("TEdit", "TEDIT").
+bool SameDfmName(std::string_view a, std::string_view b);
+
+class EDfmError : public Exception {
 public:
     // what() reads "<sourceName> line <line>: <reason>".
     EDfmError(std::string_view sourceName, int line, std::string_view reason);

@@ -2,9 +2,13 @@
 // classes only, so every backend builds its windows from the same files.
 #include <algorithm>
 #include <cctype>
-#include <map>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "vcl/Cp1251.h"
 #include "vcl/DfmReader.h"
@@ -14,29 +18,11 @@
 
 namespace {
 
-class TLoader {
+// Reads property values, naming the line of anything it cannot use.
+class TValues {
 public:
-    TLoader(TForm& form, const TPublished& published, std::string source)
-        : form_(form), published_(published), source_(std::move(source))
-    {
-    }
+    TValues(const TPublished& published, std::string source) : published_(published), source_(std::move(source)) {}
 
-    void Load(const TDfmObject& root, const AnsiString& className)
-    {
-        if (root.className != className)
-            Fail(root.line, "the definition is of " + root.className + ", not " + className);
-        form_.Name = root.name;
-        for (const TDfmProperty& p : root.properties)
-            ApplyForm(p);
-        for (const TDfmObject& child : root.children)
-            MakeChild(child);
-        AssignLabelsByLayout(form_);
-        for (const AnsiString& field : published_.FieldNames())
-            if (bound_.count(field) == 0)
-                Fail(root.line, "no control for the field " + field);
-    }
-
-private:
     [[noreturn]] void Fail(int line, const std::string& reason) const
     {
         throw EFormError(source_ + " line " + std::to_string(line) + ": " + reason);
@@ -63,13 +49,15 @@ private:
         return p.value.identifier;
     }
 
+    // Value names ignore case, as the format's names do.
     template <class T>
-    T Enum(const TDfmProperty& p, const std::map<std::string, T>& names) const
+    T Enum(const TDfmProperty& p, std::initializer_list<std::pair<const char*, T>> names) const
     {
-        const auto it = names.find(Identifier(p));
-        if (it == names.end())
-            Fail(p.line, p.value.identifier + " is not a value of " + p.name);
-        return it->second;
+        const std::string& name = Identifier(p);
+        for (const auto& [candidate, value] : names)
+            if (SameDfmName(candidate, name))
+                return value;
+        Fail(p.line, name + " is not a value of " + p.name);
     }
 
     bool Boolean(const TDfmProperty& p) const { return Enum<bool>(p, {{"True", true}, {"False", false}}); }
@@ -81,192 +69,288 @@ private:
         return Enum<TColor>(p, {{"clBtnFace", clBtnFace}, {"clWindowText", clWindowText}, {"clWindow", clWindow}});
     }
 
-    bool ApplyControl(TControl& control, const TDfmProperty& p)
+    TFontCharset Charset(const TDfmProperty& p) const
     {
-        const std::string& n = p.name;
-        if (n == "Left") {
-            control.Left = Integer(p);
-        } else if (n == "Top") {
-            control.Top = Integer(p);
-        } else if (n == "Width") {
-            control.Width = Integer(p);
-        } else if (n == "Height") {
-            control.Height = Integer(p);
-        } else if (n == "Caption") {
-            control.Caption = String(p);
-        } else if (n == "Color") {
-            control.Color = Color(p);
-        } else if (n == "ParentFont") {
-            control.ParentFont = Boolean(p);
-        } else if (n == "Visible") {
-            control.Visible = Boolean(p);
-        } else if (n.starts_with("Font.")) {
-            TFontData font = control.Font;
-            if (n == "Font.Name") {
-                font.Name = String(p);
-            } else if (n == "Font.Height") {
-                font.Height = Integer(p);
-            } else if (n == "Font.Color") {
-                font.Color = Color(p);
-            } else if (n == "Font.Charset") {
-                font.Charset = p.value.kind == TDfmValue::Kind::Integer
-                                   ? static_cast<TFontCharset>(Integer(p))
-                                   : Enum<TFontCharset>(p, {{"ANSI_CHARSET", ANSI_CHARSET},
-                                                            {"DEFAULT_CHARSET", DEFAULT_CHARSET},
-                                                            {"RUSSIAN_CHARSET", RUSSIAN_CHARSET}});
-            } else if (n == "Font.Style") {
-                if (p.value.kind != TDfmValue::Kind::Set)
-                    Fail(p.line, n + " wants a set");
-                static const std::map<std::string, TFontStyle> styles = {{"fsBold", TFontStyle::fsBold},
-                                                                         {"fsItalic", TFontStyle::fsItalic},
-                                                                         {"fsUnderline", TFontStyle::fsUnderline},
-                                                                         {"fsStrikeOut", TFontStyle::fsStrikeOut}};
-                font.Style.clear();
-                for (const std::string& s : p.value.set) {
-                    const auto it = styles.find(s);
-                    if (it == styles.end())
-                        Fail(p.line, s + " is not a font style");
-                    font.Style.insert(it->second);
-                }
-            } else {
-                return false;
-            }
-            control.Font = font;
-        } else if (auto* win = dynamic_cast<TWinControl*>(&control); win != nullptr && n == "TabOrder") {
-            win->TabOrder = Integer(p);
-        } else {
-            return false;
-        }
-        return true;
+        if (p.value.kind == TDfmValue::Kind::Integer)
+            return static_cast<TFontCharset>(Integer(p));
+        return Enum<TFontCharset>(p, {{"ANSI_CHARSET", ANSI_CHARSET},
+                                      {"DEFAULT_CHARSET", DEFAULT_CHARSET},
+                                      {"RUSSIAN_CHARSET", RUSSIAN_CHARSET}});
     }
 
-    void ApplyForm(const TDfmProperty& p)
+    std::set<TFontStyle> FontStyle(const TDfmProperty& p) const
     {
-        const std::string& n = p.name;
-        if (n == "ClientWidth") {
-            form_.ClientWidth = Integer(p);
-        } else if (n == "ClientHeight") {
-            form_.ClientHeight = Integer(p);
-        } else if (n == "BorderStyle") {
-            form_.BorderStyle = Enum<TFormBorderStyle>(p, {{"bsNone", TFormBorderStyle::bsNone},
-                                                           {"bsSingle", TFormBorderStyle::bsSingle},
-                                                           {"bsSizeable", TFormBorderStyle::bsSizeable},
-                                                           {"bsDialog", TFormBorderStyle::bsDialog},
-                                                           {"bsToolWindow", TFormBorderStyle::bsToolWindow},
-                                                           {"bsSizeToolWin", TFormBorderStyle::bsSizeToolWin}});
-        } else if (n == "PixelsPerInch") {
-            const int ppi = Integer(p);
-            // Positions are toolkit pixels, which are 96 to the inch.
-            if (ppi != 96)
-                Fail(p.line, "only a layout designed at 96 pixels per inch can be shown");
-            form_.PixelsPerInch = ppi;
-        } else if (n == "TextHeight") {
-            Integer(p);  // the designer's font metric; the toolkit measures its own
-        } else if (!ApplyControl(form_, p)) {
-            Fail(p.line, "TForm has no property " + n);
+        if (p.value.kind != TDfmValue::Kind::Set)
+            Fail(p.line, p.name + " wants a set");
+        std::set<TFontStyle> style;
+        for (const std::string& s : p.value.set) {
+            TDfmProperty element{p.name, TDfmValue{TDfmValue::Kind::Identifier, 0, s, {}, {}, {}, p.line}, p.line};
+            style.insert(Enum<TFontStyle>(element, {{"fsBold", TFontStyle::fsBold},
+                                                    {"fsItalic", TFontStyle::fsItalic},
+                                                    {"fsUnderline", TFontStyle::fsUnderline},
+                                                    {"fsStrikeOut", TFontStyle::fsStrikeOut}}));
         }
+        return style;
     }
 
-    void ApplyEdit(TEdit& edit, const TDfmProperty& p)
+    std::vector<AnsiString> Strings(const TDfmProperty& p) const
     {
-        if (p.name == "Text")
-            edit.Text = String(p);
-        else if (!ApplyControl(edit, p))
-            Fail(p.line, "TEdit has no property " + p.name);
+        if (p.value.kind != TDfmValue::Kind::List)
+            Fail(p.line, p.name + " wants a list of strings");
+        std::vector<AnsiString> strings;
+        for (const TDfmValue& item : p.value.list) {
+            if (item.kind != TDfmValue::Kind::String)
+                Fail(item.line, p.name + " holds only strings");
+            strings.push_back(vcl::Utf16ToCp1251(item.string));
+        }
+        return strings;
     }
 
-    void ApplyButton(TButton& button, const TDfmProperty& p)
+    TNotifyEvent Handler(const TDfmProperty& p) const
     {
-        if (p.name == "OnClick") {
-            const TNotifyEvent* handler = published_.FindMethod(Identifier(p));
-            if (handler == nullptr)
-                Fail(p.line, "no handler " + p.value.identifier);
-            button.OnClick = *handler;
-        } else if (p.name == "Default") {
-            button.Default = Boolean(p);
-        } else if (p.name == "Cancel") {
-            button.Cancel = Boolean(p);
-        } else if (!ApplyControl(button, p)) {
-            Fail(p.line, "TButton has no property " + p.name);
-        }
+        const TNotifyEvent* handler = published_.FindMethod(Identifier(p));
+        if (handler == nullptr)
+            Fail(p.line, "no handler " + p.value.identifier);
+        return *handler;
     }
 
-    void ApplyComboBox(TComboBox& box, const TDfmProperty& p, std::optional<int>& itemIndex)
+private:
+    const TPublished& published_;
+    std::string source_;
+};
+
+// How one property of a class takes its value. A late rule waits for the
+// object's other properties: ItemIndex may stand before the items it picks.
+struct TRule {
+    const char* name;
+    std::function<void(const TValues&, TControl&, const TDfmProperty&)> apply;
+    bool late = false;
+};
+
+template <class C>
+TRule Rule(const char* name, void (*apply)(const TValues&, C&, const TDfmProperty&), bool late = false)
+{
+    return {name, [apply](const TValues& v, TControl& c, const TDfmProperty& p) { apply(v, static_cast<C&>(c), p); },
+            late};
+}
+
+template <class C>
+TRule FontRule(const char* name, void (*apply)(const TValues&, TFontData&, const TDfmProperty&))
+{
+    return {name, [apply](const TValues& v, TControl& c, const TDfmProperty& p) {
+                TFontData font = c.Font;
+                apply(v, font, p);
+                c.Font = font;
+            }};
+}
+
+using TRules = std::vector<TRule>;
+
+TRules operator+(TRules a, const TRules& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const TRules& ControlRules()
+{
+    static const TRules rules = {
+        Rule<TControl>("Left", [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Left = v.Integer(p); }),
+        Rule<TControl>("Top", [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Top = v.Integer(p); }),
+        Rule<TControl>("Width", [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Width = v.Integer(p); }),
+        Rule<TControl>("Height",
+                       [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Height = v.Integer(p); }),
+        Rule<TControl>("Caption",
+                       [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Caption = v.String(p); }),
+        Rule<TControl>("Color", [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Color = v.Color(p); }),
+        Rule<TControl>("ParentFont",
+                       [](const TValues& v, TControl& c, const TDfmProperty& p) { c.ParentFont = v.Boolean(p); }),
+        Rule<TControl>("Visible",
+                       [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Visible = v.Boolean(p); }),
+        FontRule<TControl>("Font.Name",
+                           [](const TValues& v, TFontData& f, const TDfmProperty& p) { f.Name = v.String(p); }),
+        FontRule<TControl>("Font.Height",
+                           [](const TValues& v, TFontData& f, const TDfmProperty& p) { f.Height = v.Integer(p); }),
+        FontRule<TControl>("Font.Color",
+                           [](const TValues& v, TFontData& f, const TDfmProperty& p) { f.Color = v.Color(p); }),
+        FontRule<TControl>("Font.Charset",
+                           [](const TValues& v, TFontData& f, const TDfmProperty& p) { f.Charset = v.Charset(p); }),
+        FontRule<TControl>("Font.Style",
+                           [](const TValues& v, TFontData& f, const TDfmProperty& p) { f.Style = v.FontStyle(p); }),
+    };
+    return rules;
+}
+
+const TRules& WinControlRules()
+{
+    static const TRules rules = ControlRules() + TRules{
+        Rule<TWinControl>("TabOrder",
+                          [](const TValues& v, TWinControl& c, const TDfmProperty& p) { c.TabOrder = v.Integer(p); }),
+    };
+    return rules;
+}
+
+const TRules& FormRules()
+{
+    static const TRules rules = ControlRules() + TRules{
+        Rule<TForm>("ClientWidth",
+                    [](const TValues& v, TForm& f, const TDfmProperty& p) { f.ClientWidth = v.Integer(p); }),
+        Rule<TForm>("ClientHeight",
+                    [](const TValues& v, TForm& f, const TDfmProperty& p) { f.ClientHeight = v.Integer(p); }),
+        Rule<TForm>("BorderStyle",
+                    [](const TValues& v, TForm& f, const TDfmProperty& p) {
+                        f.BorderStyle = v.Enum<TFormBorderStyle>(p, {{"bsNone", TFormBorderStyle::bsNone},
+                                                                     {"bsSingle", TFormBorderStyle::bsSingle},
+                                                                     {"bsSizeable", TFormBorderStyle::bsSizeable},
+                                                                     {"bsDialog", TFormBorderStyle::bsDialog},
+                                                                     {"bsToolWindow", TFormBorderStyle::bsToolWindow},
+                                                                     {"bsSizeToolWin", TFormBorderStyle::bsSizeToolWin}});
+                    }),
+        Rule<TForm>("PixelsPerInch",
+                    [](const TValues& v, TForm& f, const TDfmProperty& p) {
+                        const int ppi = v.Integer(p);
+                        // Positions are toolkit pixels, which are 96 to the inch.
+                        if (ppi != 96)
+                            v.Fail(p.line, "only a layout designed at 96 pixels per inch can be shown");
+                        f.PixelsPerInch = ppi;
+                    }),
+        // The designer's font metric; the toolkit measures its own.
+        Rule<TForm>("TextHeight", [](const TValues& v, TForm&, const TDfmProperty& p) { v.Integer(p); }),
+    };
+    return rules;
+}
+
+const TRules& EditRules()
+{
+    static const TRules rules = WinControlRules() + TRules{
+        Rule<TEdit>("Text", [](const TValues& v, TEdit& e, const TDfmProperty& p) { e.Text = v.String(p); }),
+    };
+    return rules;
+}
+
+const TRules& ButtonRules()
+{
+    static const TRules rules = WinControlRules() + TRules{
+        Rule<TButton>("OnClick",
+                      [](const TValues& v, TButton& b, const TDfmProperty& p) { b.OnClick = v.Handler(p); }),
+        Rule<TButton>("Default",
+                      [](const TValues& v, TButton& b, const TDfmProperty& p) { b.Default = v.Boolean(p); }),
+        Rule<TButton>("Cancel", [](const TValues& v, TButton& b, const TDfmProperty& p) { b.Cancel = v.Boolean(p); }),
+    };
+    return rules;
+}
+
+const TRules& ComboBoxRules()
+{
+    static const TRules rules = WinControlRules() + TRules{
+        Rule<TComboBox>("Text", [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.Text = v.String(p); }),
+        Rule<TComboBox>("Items.Strings",
+                        [](const TValues& v, TComboBox& b, const TDfmProperty& p) {
+                            const std::vector<AnsiString> items = v.Strings(p);
+                            b.Items()->Clear();
+                            for (const AnsiString& item : items)
+                                b.Items()->Add(item);
+                        }),
+        Rule<TComboBox>(
+            "ItemIndex", [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.ItemIndex = v.Integer(p); },
+            true),
+        Rule<TComboBox>("ItemHeight",
+                        [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.ItemHeight = v.Integer(p); }),
+        Rule<TComboBox>("Style",
+                        [](const TValues& v, TComboBox& b, const TDfmProperty& p) {
+                            b.Style = v.Enum<TComboBoxStyle>(p, {{"csDropDown", TComboBoxStyle::csDropDown},
+                                                                 {"csSimple", TComboBoxStyle::csSimple},
+                                                                 {"csDropDownList", TComboBoxStyle::csDropDownList}});
+                        }),
+        Rule<TComboBox>("AutoComplete",
+                        [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.AutoComplete = v.Boolean(p); }),
+    };
+    return rules;
+}
+
+// The classes a definition may hold inside a form.
+struct TControlClass {
+    const char* name;
+    TControl* (*make)(TForm& form);
+    const TRules& (*rules)();
+};
+
+template <class C>
+TControl* Make(TForm& form)
+{
+    auto* control = new C(&form);
+    control->Parent = &form;
+    return control;
+}
+
+const TControlClass ControlClasses[] = {
+    {"TLabel", Make<TLabel>, ControlRules},
+    {"TEdit", Make<TEdit>, EditRules},
+    {"TButton", Make<TButton>, ButtonRules},
+    {"TComboBox", Make<TComboBox>, ComboBoxRules},
+};
+
+class TLoader {
+public:
+    TLoader(TForm& form, const TPublished& published, std::string source)
+        : form_(form), published_(published), values_(published, std::move(source))
     {
-        if (p.name == "Text") {
-            box.Text = String(p);
-        } else if (p.name == "Items.Strings") {
-            if (p.value.kind != TDfmValue::Kind::List)
-                Fail(p.line, "Items.Strings wants a list of strings");
-            box.Items()->Clear();
-            for (const TDfmValue& item : p.value.list) {
-                if (item.kind != TDfmValue::Kind::String)
-                    Fail(item.line, "Items.Strings holds only strings");
-                box.Items()->Add(vcl::Utf16ToCp1251(item.string));
-            }
-        } else if (p.name == "ItemIndex") {
-            itemIndex = Integer(p);  // the items may come later in the file
-        } else if (p.name == "ItemHeight") {
-            box.ItemHeight = Integer(p);
-        } else if (p.name == "Style") {
-            box.Style = Enum<TComboBoxStyle>(p, {{"csDropDown", TComboBoxStyle::csDropDown},
-                                                 {"csSimple", TComboBoxStyle::csSimple},
-                                                 {"csDropDownList", TComboBoxStyle::csDropDownList}});
-        } else if (p.name == "AutoComplete") {
-            box.AutoComplete = Boolean(p);
-        } else if (!ApplyControl(box, p)) {
-            Fail(p.line, "TComboBox has no property " + p.name);
+    }
+
+    void Load(const TDfmObject& root, const AnsiString& className)
+    {
+        if (!SameDfmName(root.className, className))
+            values_.Fail(root.line, "the definition is of " + root.className + ", not " + className);
+        form_.Name = root.name;
+        ApplyAll(form_, root, FormRules(), "TForm");
+        for (const TDfmObject& child : root.children)
+            MakeChild(child);
+        AssignLabelsByLayout(form_);
+        for (const AnsiString& field : published_.FieldNames())
+            if (bound_.count(field) == 0)
+                values_.Fail(root.line, "no control for the field " + field);
+    }
+
+private:
+    void ApplyAll(TControl& control, const TDfmObject& object, const TRules& rules, const std::string& className)
+    {
+        std::vector<std::pair<const TRule*, const TDfmProperty*>> late;
+        for (const TDfmProperty& p : object.properties) {
+            const auto rule = std::find_if(rules.begin(), rules.end(),
+                                           [&p](const TRule& r) { return SameDfmName(r.name, p.name); });
+            if (rule == rules.end())
+                values_.Fail(p.line, className + " has no property " + p.name);
+            if (rule->late)
+                late.emplace_back(&*rule, &p);
+            else
+                rule->apply(values_, control, p);
         }
+        for (const auto& [rule, p] : late)
+            rule->apply(values_, control, *p);
     }
 
     void MakeChild(const TDfmObject& object)
     {
         if (!object.children.empty())
-            Fail(object.children.front().line, object.className + " cannot hold other controls");
-        TControl* control = nullptr;
-        if (object.className == "TLabel") {
-            auto* label = new TLabel(&form_);
-            label->Parent = &form_;
-            for (const TDfmProperty& p : object.properties)
-                if (!ApplyControl(*label, p))
-                    Fail(p.line, "TLabel has no property " + p.name);
-            control = label;
-        } else if (object.className == "TEdit") {
-            auto* edit = new TEdit(&form_);
-            edit->Parent = &form_;
-            for (const TDfmProperty& p : object.properties)
-                ApplyEdit(*edit, p);
-            control = edit;
-        } else if (object.className == "TButton") {
-            auto* button = new TButton(&form_);
-            button->Parent = &form_;
-            for (const TDfmProperty& p : object.properties)
-                ApplyButton(*button, p);
-            control = button;
-        } else if (object.className == "TComboBox") {
-            auto* box = new TComboBox(&form_);
-            box->Parent = &form_;
-            std::optional<int> itemIndex;
-            for (const TDfmProperty& p : object.properties)
-                ApplyComboBox(*box, p, itemIndex);
-            if (itemIndex)
-                box->ItemIndex = *itemIndex;
-            control = box;
-        } else {
-            Fail(object.line, "unknown class " + object.className);
-        }
+            values_.Fail(object.children.front().line, object.className + " cannot hold other controls");
+        const auto* cls = std::find_if(std::begin(ControlClasses), std::end(ControlClasses),
+                                       [&object](const TControlClass& c) { return SameDfmName(c.name, object.className); });
+        if (cls == std::end(ControlClasses))
+            values_.Fail(object.line, "unknown class " + object.className);
+        TControl* control = cls->make(form_);
+        ApplyAll(*control, object, cls->rules(), cls->name);
         control->Name = object.name;
         const TPublished::TFieldBinder* field = published_.FindField(object.name);
         if (field == nullptr)
-            Fail(object.line, "no field " + object.name + " in " + form_.Name);
+            values_.Fail(object.line, "no field " + object.name + " in " + form_.Name);
         if (!(*field)(control))
-            Fail(object.line, "the field " + object.name + " is not of class " + object.className);
+            values_.Fail(object.line, "the field " + object.name + " is not of class " + object.className);
         bound_.insert(object.name);
     }
 
     TForm& form_;
     const TPublished& published_;
-    std::string source_;
+    TValues values_;
     std::set<AnsiString> bound_;
 };
 

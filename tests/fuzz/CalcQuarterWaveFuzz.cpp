@@ -20,8 +20,8 @@ void Require(bool ok)
         std::abort();
 }
 
-const std::string kKHz = "\xEA\xC3\xF6";
-const std::string kMHz = "\xCC\xC3\xF6";
+const std::string KHz = "\xEA\xC3\xF6";
+const std::string MHz = "\xCC\xC3\xF6";
 
 }  // namespace
 
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t pos = 1;
     std::string unit;
     switch ((data[0] >> 1) & 3) {
-    case 0: unit = kKHz; break;
-    case 1: unit = kMHz; break;
+    case 0: unit = KHz; break;
+    case 1: unit = MHz; break;
     default: {
         const std::size_t length = size > 1 ? std::min<std::size_t>(data[1], size - 2) : 0;
         pos = std::min<std::size_t>(size, 2);

@@ -18,7 +18,7 @@ void Require(bool ok)
 }
 
 // 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F in order; 0x98 has no character.
-constexpr char16_t kHigh[64] = {
+constexpr char16_t High[64] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -35,7 +35,7 @@ char16_t ToUnicode(unsigned char b)
         return b;
     if (b >= 0xC0)
         return static_cast<char16_t>(0x0410 + (b - 0xC0));
-    return kHigh[b - 0x80];
+    return High[b - 0x80];
 }
 
 // The byte for a code point, or '?' when the code page has none.
@@ -46,7 +46,7 @@ char FromUnicode(char32_t cp)
     if (cp >= 0x0410 && cp <= 0x044F)
         return static_cast<char>(0xC0 + (cp - 0x0410));
     for (int i = 0; i < 64; ++i)
-        if (kHigh[i] == cp && i != 0x18)
+        if (High[i] == cp && i != 0x18)
             return static_cast<char>(0x80 + i);
     return '?';
 }

@@ -49,7 +49,7 @@ void CheckValue(const TDfmValue& v, int lines, bool inList)
 
 void CheckObject(const TDfmObject& o, int lines, int depth)
 {
-    Require(depth <= kDfmMaxDepth);
+    Require(depth <= DfmMaxDepth);
     Require(o.line >= 1 && o.line <= lines);
     Require(!o.name.empty() && !o.className.empty());
     for (const TDfmProperty& p : o.properties) {

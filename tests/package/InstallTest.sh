@@ -43,11 +43,29 @@ rm "$small"
 
 metainfo=("$usr"/share/metainfo/*.metainfo.xml)
 [ ${#metainfo[@]} -eq 1 ] && [ -f "${metainfo[0]}" ] || fail "expected one metainfo file, found ${metainfo[*]}"
-# Also checks that the launchable names an installed desktop entry.
-appstreamcli validate-tree --no-net "$usr" || fail "appstreamcli validate-tree"
-appstreamcli validate --no-net "${metainfo[0]}" || fail "appstreamcli validate"
 id="$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "${metainfo[0]}")"
 [ "$(basename "${metainfo[0]}")" = "$id.metainfo.xml" ] || fail "metainfo file not named after its id $id"
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+[ "$id" = "$(cached QW_APP_ID)" ] || fail "metainfo id '$id', QW_APP_ID is '$(cached QW_APP_ID)'"
+# The id is the desktop entry's and the Wayland app id's name. AppStream wants
+# one under a domain, which only a publisher has (QW_APP_ID), so exactly that
+# warning is accepted while the id is the plain name.
+validate_args=(--no-net)
+[ "$id" = quarterwave ] && validate_args+=(--override=cid-desktopapp-is-not-rdns=info)
+# Also checks that the launchable names an installed desktop entry.
+appstreamcli validate-tree "${validate_args[@]}" "$usr" || fail "appstreamcli validate-tree"
+appstreamcli validate "${validate_args[@]}" "${metainfo[0]}" || fail "appstreamcli validate"
+homepage="$(cached QW_HOMEPAGE)" screenshot="$(cached QW_SCREENSHOT_URL)"
+if [ -n "$homepage" ]; then
+    grep -qF "<url type=\"homepage\">$homepage</url>" "${metainfo[0]}" || fail "no home page $homepage"
+else
+    ! grep -q '<url' "${metainfo[0]}" || fail "a home page nobody gave"
+fi
+if [ -n "$screenshot" ]; then
+    grep -qF ">$screenshot</image>" "${metainfo[0]}" || fail "no screenshot $screenshot"
+else
+    ! grep -q '<screenshot' "${metainfo[0]}" || fail "a screenshot nobody gave"
+fi
 grep -q "<launchable type=\"desktop-id\">quarterwave.desktop</launchable>" "${metainfo[0]}" || fail "launchable"
 newest="$(grep -o '<release version="[^"]*"' "${metainfo[0]}" | head -1 | cut -d'"' -f2)"
 [ "$newest" = "$version" ] || fail "newest release in metainfo is '$newest', the project is $version"
@@ -57,4 +75,11 @@ doc="$usr/share/doc/quarterwave"
 gzip -t "$doc/changelog.gz" || fail "changelog.gz"
 zcat "$doc/changelog.gz" | head -1 | grep -q "^quarterwave ($version) " || fail "changelog does not start at $version"
 gzip -t "$usr/share/man/man1/quarterwave.1.gz" || fail "manual page"
+zcat "$usr/share/man/man1/quarterwave.1.gz" | head -1 | grep -qF "\"quarterwave $version\"" ||
+    fail "manual page is not of $version"
+grep -q '^License: MIT$' "$doc/copyright" || fail "copyright does not say MIT"
+# Nothing invented ships: no stand-in domain or address anywhere.
+if grep -rIlE 'example\.(org|com|net)|org\.example' "$root"; then
+    fail "placeholder values in the files above"
+fi
 echo "install layout OK"

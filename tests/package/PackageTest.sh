@@ -51,7 +51,7 @@ step "Release build (no sanitizers), Debian's hardening flags"
 export CPPFLAGS="$(dpkg-buildflags --get CPPFLAGS)"
 export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS"
 export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
-cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_TESTS=OFF -DQW_SANITIZE=OFF >/dev/null
+cmake -S "$source_dir" --preset package -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" >"$work/build.log" 2>&1 || fail "build: $(tail -30 "$work/build.log")"
 
 step "cpack -G DEB"
@@ -67,8 +67,17 @@ for needed in fonts-liberation2 libqt6widgets6 libqt6gui6 libc6; do
 done
 
 step "lintian"
-lintian --fail-on error "$deb" 2>&1 | grep -v '^running with root privileges' || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, qt6-translations-l10n" ] ||
+    fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+# With no QW_PACKAGE_MAINTAINER the fields stand without an address, which no
+# one but a publisher can give: lintian's two complaints about exactly that are
+# accepted, nothing else.
+lintian_args=(--fail-on error,warning)
+if [ -z "$(sed -n 's/^QW_PACKAGE_MAINTAINER:[A-Z]*=//p' "$build/CMakeCache.txt")" ]; then
+    lintian_args+=(--suppress-tags malformed-contact,syntax-error-in-debian-changelog)
+fi
+lintian "${lintian_args[@]}" "$deb" 2>&1 | grep -v '^running with root privileges' || true
+lintian "${lintian_args[@]}" "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
 
 step "apt-get install"
 installed=1

@@ -22,8 +22,8 @@ struct Format {
     long minLsbExponent;      // weight of the least significant bit of the smallest subnormal
 };
 
-constexpr Format kExtended{64, 16383, -16382 - 63};
-constexpr Format kDouble{53, 1023, -1022 - 52};
+constexpr Format Extended{64, 16383, -16382 - 63};
+constexpr Format Double{53, 1023, -1022 - 52};
 
 mpz_class Pow(unsigned long base, unsigned long exponent) {
     mpz_class r;
@@ -140,9 +140,9 @@ std::optional<Decimal> ReadNumber(const std::string& text, char sep) {
 std::optional<Binary> ToExtended(const Decimal& d) {
     if (d.exponent >= 0)
         return Round(d.negative, d.digits * Pow(10, static_cast<unsigned long>(d.exponent)), 1,
-                     kExtended);
+                     Extended);
     return Round(d.negative, d.digits, Pow(10, static_cast<unsigned long>(-d.exponent)),
-                 kExtended);
+                 Extended);
 }
 
 std::string Write(const Binary& value, char sep) {
@@ -221,9 +221,9 @@ std::optional<std::string> ExactQuarterWave(const std::string& frequencyText,
     const std::optional<Binary> value = ToExtended(*number);
     if (!value) return std::nullopt;
 
-    const std::optional<Binary> product = Rescale(*value, multiplier, 1, kExtended);
+    const std::optional<Binary> product = Rescale(*value, multiplier, 1, Extended);
     if (!product) return std::nullopt;
-    const std::optional<Binary> frequency = Rescale(*product, 1, 1, kDouble);
+    const std::optional<Binary> frequency = Rescale(*product, 1, 1, Double);
     if (!frequency || frequency->mantissa == 0) return std::nullopt;
 
     // 300000000 / (m * 2^e) as a ratio of integers.
@@ -233,11 +233,11 @@ std::optional<std::string> ExactQuarterWave(const std::string& frequencyText,
         den = Shifted(den, frequency->exponent);
     else
         num = Shifted(num, -frequency->exponent);
-    const std::optional<Binary> quotient = Round(frequency->negative, num, den, kExtended);
+    const std::optional<Binary> quotient = Round(frequency->negative, num, den, Extended);
     if (!quotient) return std::nullopt;
-    const std::optional<Binary> quarter = Rescale(*quotient, 1, 4, kExtended);
+    const std::optional<Binary> quarter = Rescale(*quotient, 1, 4, Extended);
     if (!quarter) return std::nullopt;
-    const std::optional<Binary> length = Rescale(*quarter, 1, 1, kDouble);
+    const std::optional<Binary> length = Rescale(*quarter, 1, 1, Double);
     if (!length) return std::nullopt;
 
     return Write(*length, sep);

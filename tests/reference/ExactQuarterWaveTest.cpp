@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::string kKHz = "\xEA\xC3\xF6";  // кГц
-const std::string kMHz = "\xCC\xC3\xF6";  // МГц
+const std::string KHz = "\xEA\xC3\xF6";  // кГц
+const std::string MHz = "\xCC\xC3\xF6";  // МГц
 
 // Cases are written with ','; each also runs with '.' by swapping the two
 // characters in input and output, so a separator that is hard-wired shows up.
@@ -35,69 +35,69 @@ struct HandCase {
 };
 
 // Expected values were worked out by hand (exact fractions) from the formula.
-const std::vector<HandCase> kHandCases = {
-    {"100", kMHz, "0,75"},
-    {"7000", kKHz, "10,7142857142857"},
-    {"145", kMHz, "0,517241379310345"},
-    {"1", kKHz, "75000"},
-    {" +3 ", kMHz, "25"},
-    {"5e", kMHz, "15"},
-    {"5e-", kMHz, "15"},
-    {"5E+  ", kMHz, "15"},
-    {"-100", kMHz, "-0,75"},
-    {"7,5e5", kMHz, "0,0001"},
-    {"3e6", kMHz, "2,5E-5"},
-    {"1e-12", kKHz, "7,5E16"},
-    {"1e-303", kKHz, "7,5E307"},
+const std::vector<HandCase> HandCases = {
+    {"100", MHz, "0,75"},
+    {"7000", KHz, "10,7142857142857"},
+    {"145", MHz, "0,517241379310345"},
+    {"1", KHz, "75000"},
+    {" +3 ", MHz, "25"},
+    {"5e", MHz, "15"},
+    {"5e-", MHz, "15"},
+    {"5E+  ", MHz, "15"},
+    {"-100", MHz, "-0,75"},
+    {"7,5e5", MHz, "0,0001"},
+    {"3e6", MHz, "2,5E-5"},
+    {"1e-12", KHz, "7,5E16"},
+    {"1e-303", KHz, "7,5E307"},
     // Needs the extended intermediate: double arithmetic ends in ...64.
-    {"8,2", kMHz, "9,14634146341463"},
-    {",5", kMHz, "150"},
-    {"5,", kMHz, "15"},
-    {"0014,2000", kMHz, "5,28169014084507"},
-    {"1e0000000007", kKHz, "0,0075"},
+    {"8,2", MHz, "9,14634146341463"},
+    {",5", MHz, "150"},
+    {"5,", MHz, "15"},
+    {"0014,2000", MHz, "5,28169014084507"},
+    {"1e0000000007", KHz, "0,0075"},
     // The exponent reads 4999 here, so the mantissa brings the value back to 1.
-    {"0," + std::string(4998, '0') + "1e4999", kMHz, "75"},
+    {"0," + std::string(4998, '0') + "1e4999", MHz, "75"},
     // f = 7.5e7 * 2^22 Hz gives L = 2^-22 = 2.384185791015625E-7 exactly: a tie.
-    {"314572800", kMHz, "2,38418579101563E-7"},
-    {"-314572800000", kKHz, "-2,38418579101563E-7"},
+    {"314572800", MHz, "2,38418579101563E-7"},
+    {"-314572800000", KHz, "-2,38418579101563E-7"},
     // f = 5^8 * 2^27 Hz gives L = 3 * 2^-21 = 1.430511474609375E-6 exactly.
-    {"52428800", kMHz, "1,43051147460938E-6"},
+    {"52428800", MHz, "1,43051147460938E-6"},
     // f = 7.5e11 + 2^-13 Hz: L = 9.99999999999999837E-5 rounds up into fixed notation.
-    {"750000000,0000001220703125", kKHz, "0,0001"},
+    {"750000000,0000001220703125", KHz, "0,0001"},
     // f = 7.5e11 + 31 * 2^-13 Hz: L = 9.99999999999994954E-5 stays scientific.
-    {"750000000,0000037841796875", kKHz, "9,99999999999995E-5"},
+    {"750000000,0000037841796875", KHz, "9,99999999999995E-5"},
 
-    {"0", kMHz, std::nullopt},
-    {"-0", kMHz, std::nullopt},
-    {"-0,0e5", kMHz, std::nullopt},
-    {",", kMHz, std::nullopt},
-    {"14.2", kMHz, std::nullopt},
-    {"1 000", kMHz, std::nullopt},
-    {"abc", kMHz, std::nullopt},
-    {"", kMHz, std::nullopt},
-    {"+", kMHz, std::nullopt},
-    {"e5", kMHz, std::nullopt},
-    {"+ 5", kMHz, std::nullopt},
-    {"5 e5", kMHz, std::nullopt},
-    {"5,,", kMHz, std::nullopt},
-    {"5ee", kMHz, std::nullopt},
-    {"\t5", kMHz, std::nullopt},
-    {std::string("5\0", 2), kMHz, std::nullopt},
-    {"1e400", kMHz, std::nullopt},
+    {"0", MHz, std::nullopt},
+    {"-0", MHz, std::nullopt},
+    {"-0,0e5", MHz, std::nullopt},
+    {",", MHz, std::nullopt},
+    {"14.2", MHz, std::nullopt},
+    {"1 000", MHz, std::nullopt},
+    {"abc", MHz, std::nullopt},
+    {"", MHz, std::nullopt},
+    {"+", MHz, std::nullopt},
+    {"e5", MHz, std::nullopt},
+    {"+ 5", MHz, std::nullopt},
+    {"5 e5", MHz, std::nullopt},
+    {"5,,", MHz, std::nullopt},
+    {"5ee", MHz, std::nullopt},
+    {"\t5", MHz, std::nullopt},
+    {std::string("5\0", 2), MHz, std::nullopt},
+    {"1e400", MHz, std::nullopt},
     // Would be 1 if the whole exponent were read; the cap makes the last '0' junk.
-    {"0," + std::string(4999, '0') + "1e5000", kMHz, std::nullopt},
-    {"1e-4999", kMHz, std::nullopt},  // underflows to zero frequency
-    {"1e-304", kKHz, std::nullopt},   // L = 7.5E308 overflows double
+    {"0," + std::string(4999, '0') + "1e5000", MHz, std::nullopt},
+    {"1e-4999", MHz, std::nullopt},  // underflows to zero frequency
+    {"1e-304", KHz, std::nullopt},   // L = 7.5E308 overflows double
     {"100", "", std::nullopt},
     {"100", "\xC3\xF6", std::nullopt},      // Гц
     {"100", "\xEA\xE3\xF6", std::nullopt},  // кгц
     {"100", "\xCC\xC3\xD6", std::nullopt},  // МГЦ
-    {"100", kKHz + " ", std::nullopt},
+    {"100", KHz + " ", std::nullopt},
     {"100", "\xD0\x9C\xD0\x93\xD1\x86", std::nullopt},  // МГц in UTF-8
 };
 
 TEST(ExactQuarterWaveTest, HandWorkedCases) {
-    for (const HandCase& c : kHandCases) {
+    for (const HandCase& c : HandCases) {
         EXPECT_EQ(reference::ExactQuarterWave(c.text, c.unit, ','), c.expected)
             << "text '" << c.text << "' with ','";
         const std::optional<std::string> swapped =
@@ -127,8 +127,8 @@ private:
     mpfr_exp_t savedMin_, savedMax_;
 };
 
-constexpr mpfr_exp_t kExtendedMin = -16444, kExtendedMax = 16384;
-constexpr mpfr_exp_t kDoubleMin = -1073, kDoubleMax = 1024;
+constexpr mpfr_exp_t ExtendedMin = -16444, ExtendedMax = 16384;
+constexpr mpfr_exp_t DoubleMin = -1073, DoubleMax = 1024;
 
 struct Mpfr {
     explicit Mpfr(mpfr_prec_t precision) { mpfr_init2(v, precision); }
@@ -141,7 +141,7 @@ struct Mpfr {
 // Rounds an extended value into a double; false on overflow.
 bool ToDouble(mpfr_t out, const mpfr_t in) {
     int t = mpfr_set(out, in, MPFR_RNDN);
-    MpfrRange range(kDoubleMin, kDoubleMax);
+    MpfrRange range(DoubleMin, DoubleMax);
     t = mpfr_check_range(out, t, MPFR_RNDN);
     mpfr_subnormalize(out, t, MPFR_RNDN);
     return !mpfr_inf_p(out);
@@ -163,7 +163,7 @@ std::string RenderDigits(bool negative, std::string digits, long exponent, char 
 // decimal is in MPFR syntax, e.g. "-123e-5"; the value is the frequency in units.
 std::optional<std::string> MpfrQuarterWave(const std::string& decimal, unsigned long multiplier,
                                            char sep) {
-    MpfrRange range(kExtendedMin, kExtendedMax);
+    MpfrRange range(ExtendedMin, ExtendedMax);
     Mpfr value(64), product(64), frequency(53), quotient(64), length(53);
 
     int t = mpfr_strtofr(value.v, decimal.c_str(), nullptr, 10, MPFR_RNDN);
@@ -277,7 +277,7 @@ TEST(ExactQuarterWaveTest, AgreesWithMpfrRoute) {
         const std::string decimal = (negative ? "-" : "") + digits + "e" + std::to_string(exponent);
 
         const auto expected = MpfrQuarterWave(decimal, multiplier, sep);
-        const auto actual = reference::ExactQuarterWave(text, multiplier == 1000 ? kKHz : kMHz, sep);
+        const auto actual = reference::ExactQuarterWave(text, multiplier == 1000 ? KHz : MHz, sep);
         if (expected != actual && ++differences <= 20)
             ADD_FAILURE() << "text '" << text << "' x" << multiplier << ": MPFR "
                           << expected.value_or("(fails)") << ", GMP "

@@ -150,6 +150,8 @@ void TForm::Show()
 {
     QWidget* widget = WidgetOf(this);
     NameX11Window(widget, vcl::qt::ToQString(Application->Title));
+    if (this == Application->MainForm() && widget->windowTitle().isEmpty())  // announced as the taskbar names it
+        widget->setAccessibleName(vcl::qt::ToQString(Application->Title));
     widget->show();
     // The first control in the tab order starts with the focus.
     for (TWinControl* control : TabOrderList()) {

@@ -2,8 +2,11 @@
 
 #include <limits>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +25,72 @@ std::unique_ptr<TNativeControl> Make()
     return std::make_unique<TNativeControl>(new W);
 }
 
+// Puts the box in the state a fresh box reaches when `shown` is picked or
+// typed into it: the list on the item of exactly that text (or none), the
+// completer's prefix on the text, no selection. Qt keeps each of these on
+// its own, and the order of a form's definition (text, then items, then
+// index) would otherwise leave the completer on the first item, which Enter
+// then puts into the box.
+void Settle(QComboBox* box, const QString& shown)
+{
+    box->setCurrentIndex(box->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (!box->isEditable())
+        return;
+    if (box->lineEdit()->text() != shown)
+        box->lineEdit()->setText(shown);
+    box->lineEdit()->deselect();
+    if (QCompleter* completer = box->completer())
+        completer->setCompletionPrefix(shown);
+}
+
+// Enter in the field takes Qt's inline completion whenever the whole text
+// is selected: "к" selected would become "кГц". Completion already shows the
+// item as it is (see SetAutoComplete), so Enter has nothing to add; a prefix
+// no item begins with leaves it nothing to put in. Typing sets the prefix anew.
+class TEnterKeepsTheText : public QObject {
+public:
+    explicit TEnterKeepsTheText(QComboBox* box) : QObject(box->lineEdit()), box_(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || box_ == nullptr || box_->completer() == nullptr)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QCompleter* completer = box_->completer();
+        const QString text = box_->lineEdit()->text();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && completer->currentCompletion() != text)
+            completer->setCompletionPrefix(text + QChar(0xFFFF));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QComboBox> box_;
+};
+
+void PrepareEditPart(QComboBox* box)
+{
+    // The box holds the focus and hands keys to its line edit directly.
+    auto* keeper = new TEnterKeepsTheText(box);
+    box->installEventFilter(keeper);
+    box->lineEdit()->installEventFilter(keeper);
+    // Typed text is the unit field's content, never a new list item.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    QLineEdit* line = box->lineEdit();
+    line->setMaxLength(std::numeric_limits<int>::max());
+    // Qt re-picks the item that matches the text in other letters when the
+    // field loses the focus or takes Enter, rewriting "мгц" as "МГц"; the
+    // text stays as typed, and ItemIndex reads the item it shows.
+    QObject::disconnect(line, &QLineEdit::editingFinished, box, nullptr);
+    QObject::disconnect(line, &QLineEdit::returnPressed, box, nullptr);
+    // The completer's prefix follows the text however it changes; Qt leaves
+    // it behind after Backspace and after a text set from code.
+    QObject::connect(line, &QLineEdit::textChanged, box, [box](const QString& text) {
+        if (QCompleter* completer = box->completer(); completer != nullptr && completer->completionPrefix() != text)
+            completer->setCompletionPrefix(text);
+    });
+}
+
 class TComboBoxStrings : public TStrings {
 public:
     explicit TComboBoxStrings(QComboBox* box) : box_(box) {}
@@ -37,13 +106,13 @@ public:
         // Adding an item must not change what the edit part shows.
         const QString shown = box_->currentText();
         box_->addItem(ToQString(text));
-        box_->setEditText(shown);
+        Settle(box_, shown);
     }
     void Clear() override
     {
         const QString shown = box_->currentText();
         box_->clear();
-        box_->setEditText(shown);
+        Settle(box_, shown);
     }
 
 private:
@@ -106,10 +175,19 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, Make<QComboBox>()
     auto* box = WidgetAs<QComboBox>(this);
     items_ = std::make_unique<TComboBoxStrings>(box);
     box->setEditable(true);
-    // Typed text is the unit field's content, never a new list item.
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    PrepareEditPart(box);
     SetAutoComplete(true);
+    // An item selected in the closed list comes from an assistive tool (its
+    // Toggle action): that is a pick, as a click on the item would be. While
+    // the list is open, the keys only browse it until Enter.
+    QObject::connect(box->view()->selectionModel(), &QItemSelectionModel::selectionChanged, box, [box] {
+        const QModelIndexList selected = box->view()->selectionModel()->selectedIndexes();
+        if (box->view()->isVisible() || selected.size() != 1)
+            return;
+        const int row = selected.front().row();
+        if (row != box->currentIndex() || box->currentText() != box->itemText(row))
+            Settle(box, box->itemText(row));
+    });
 }
 
 TComboBox::~TComboBox() = default;
@@ -118,32 +196,24 @@ AnsiString TComboBox::GetText() const { return FromQString(WidgetAs<QComboBox>(t
 
 void TComboBox::SetText(const AnsiString& value)
 {
-    auto* box = WidgetAs<QComboBox>(this);
-    const QString text = ToQString(value);
-    if (box->isEditable())
-        box->setEditText(text);
-    else
-        box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    Settle(WidgetAs<QComboBox>(this), ToQString(value));
 }
 
 int TComboBox::GetItemIndex() const
 {
     auto* box = WidgetAs<QComboBox>(this);
-    // Typed text that is not an item leaves no item selected.
+    // The item the box shows, however its text got there; typed text that is
+    // no item, or an item in other letters, selects none.
     const int index = box->currentIndex();
-    return index >= 0 && box->itemText(index) == box->currentText() ? index : -1;
+    if (index >= 0 && box->itemText(index) == box->currentText())
+        return index;
+    return box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 void TComboBox::SetItemIndex(const int& value)
 {
     auto* box = WidgetAs<QComboBox>(this);
-    if (value < 0 || value >= box->count()) {
-        box->setCurrentIndex(-1);
-        if (box->isEditable())
-            box->setEditText(QString());
-        return;
-    }
-    box->setCurrentIndex(value);
+    Settle(box, value >= 0 && value < box->count() ? box->itemText(value) : QString());
 }
 
 void TComboBox::SetStyle(const TComboBoxStyle& value)
@@ -156,8 +226,7 @@ void TComboBox::SetStyle(const TComboBoxStyle& value)
     const bool complete = GetAutoComplete();
     box->setEditable(editable);
     if (editable) {
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+        PrepareEditPart(box);
         SetAutoComplete(complete);
     }
 }
@@ -182,6 +251,25 @@ void TComboBox::SetAutoComplete(const bool& value)
     completer->setCompletionMode(QCompleter::InlineCompletion);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     box->setCompleter(completer);
+    // Qt keeps the typed letters ("м" shows "мГц"); a system combo box shows
+    // the item as it is ("МГц"), the completed tail still selected. Queued:
+    // the line edit connects its own handler at every focus-in, after ours.
+    QObject::connect(
+        completer, qOverload<const QString&>(&QCompleter::highlighted), box,
+        [box](const QString& item) {
+            QLineEdit* line = box->lineEdit();
+            if (line == nullptr || line->text() == item || line->text().compare(item, Qt::CaseInsensitive) != 0)
+                return;
+            const bool tail = line->hasSelectedText();
+            const int typed = tail ? line->selectionStart() : line->cursorPosition();
+            line->setText(item);
+            if (tail)
+                line->setSelection(static_cast<int>(item.size()), typed - static_cast<int>(item.size()));
+            else
+                line->setCursorPosition(typed);
+        },
+        Qt::QueuedConnection);
+    Settle(box, box->currentText());
 }
 
 void TComboBox::SetItemHeight(const int& value) { itemHeight_ = value; }

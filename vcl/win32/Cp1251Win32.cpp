@@ -3,14 +3,13 @@
 
 #include "vcl/win32/WindowsSdk.h"
 
-#include <stdexcept>
 
 namespace vcl {
 
 namespace {
 
-constexpr UINT kCodePage = 1251;
-constexpr unsigned char kNoCharacter = 0x98;
+constexpr UINT CodePage = 1251;
+constexpr unsigned char NoCharacter = 0x98;
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 is the system's wide text");
 
@@ -25,14 +24,14 @@ void AppendRun(std::u16string_view run, AnsiString& out)
         return;
     const std::size_t at = out.size();
     out.resize(at + run.size());
-    const int n = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(run.data()),
+    const int n = WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(run.data()),
                                       static_cast<int>(run.size()), out.data() + at, static_cast<int>(run.size()),
                                       "?", nullptr);
     if (n != static_cast<int>(run.size()))
-        throw std::runtime_error("WideCharToMultiByte cannot convert to Windows-1251");
+        throw ECodePageError("WideCharToMultiByte cannot convert to Windows-1251");
     // Some tables give U+0098 the byte that has no character.
     for (std::size_t i = at; i < out.size(); ++i)
-        if (static_cast<unsigned char>(out[i]) == kNoCharacter)
+        if (static_cast<unsigned char>(out[i]) == NoCharacter)
             out[i] = '?';
 }
 
@@ -64,12 +63,12 @@ std::u16string Cp1251ToUtf16(std::string_view text)
     std::u16string out(text.size(), u'\0');
     if (text.empty())
         return out;
-    const int n = MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()),
+    const int n = MultiByteToWideChar(CodePage, 0, text.data(), static_cast<int>(text.size()),
                                       reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()));
     if (n != static_cast<int>(text.size()))
-        throw std::runtime_error("MultiByteToWideChar cannot convert from Windows-1251");
+        throw ECodePageError("MultiByteToWideChar cannot convert from Windows-1251");
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) == kNoCharacter)
+        if (static_cast<unsigned char>(text[i]) == NoCharacter)
             out[i] = u'\uFFFD';
     return out;
 }

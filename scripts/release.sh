@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the release files into dist/: the Debian package, a zip for each
+# Windows target and SHA256SUMS. Two runs from the same commit give the same
+# bytes, whatever the build directory (tests/package/ReproducibleTest.sh).
+#
+# Arguments go to the Linux configure step: the publisher's values, e.g.
+#   bash scripts/release.sh -DQW_PACKAGE_MAINTAINER="Name <address>"
+# QW_RELEASE_BUILD (default build/release-files) and QW_DIST (default dist) move the
+# build trees and the output.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+source scripts/Packages.sh
+install_missing cmake g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git \
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64
+
+source_dir="$PWD"
+build="$(realpath -m "${QW_RELEASE_BUILD:-build/release-files}")"
+dist="$(realpath -m "${QW_DIST:-dist}")"
+jobs="${QW_JOBS:-8}"
+
+# Every time stamp that ends up in a file is the commit's.
+SOURCE_DATE_EPOCH="$(git -C "$source_dir" log -1 --format=%ct)"
+export SOURCE_DATE_EPOCH
+if [ -n "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ]; then
+  echo "warning: uncommitted changes; these files are not those of $(git -C "$source_dir" rev-parse --short HEAD)" >&2
+fi
+export LC_ALL=C TZ=UTC
+umask 022
+
+rm -rf "$build" "$dist"
+mkdir -p "$build" "$dist"
+# Neither tree's path may reach the binaries; the later option wins where
+# the build tree lies inside the sources.
+prefix_map="-ffile-prefix-map=$source_dir=. -ffile-prefix-map=$build=build"
+
+echo "== Debian package"
+(
+  CPPFLAGS="$(dpkg-buildflags --get CPPFLAGS)"
+  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS $prefix_map -ffunction-sections -fdata-sections"
+  LDFLAGS="$(dpkg-buildflags --get LDFLAGS) -Wl,--gc-sections"
+  export CPPFLAGS CXXFLAGS LDFLAGS
+  cmake -S "$source_dir" --preset package -B "$build/linux" "$@" >/dev/null
+  cmake --build "$build/linux" -j "$jobs" >"$build/linux.log" 2>&1 || { tail -30 "$build/linux.log"; exit 1; }
+  cd "$build/linux" && cpack -G DEB >"$build/cpack.log" 2>&1 || { cat "$build/cpack.log"; exit 1; }
+)
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/linux/CMakeCache.txt")"
+cp "$build/linux/quarterwave_${version}_amd64.deb" "$dist/"
+
+for target in i686 x86_64; do
+  echo "== Windows $target"
+  name="quarterwave-$version-windows-$target"
+  (
+    unset CPPFLAGS LDFLAGS
+    export CXXFLAGS="$prefix_map"
+    cmake -S "$source_dir" --preset "windows-$target" -B "$build/windows-$target" -DQW_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$build/windows-$target" -j "$jobs" >"$build/windows-$target.log" 2>&1 ||
+      { tail -30 "$build/windows-$target.log"; exit 1; }
+  )
+  stage="$build/stage-$target"
+  mkdir -p "$stage"
+  "$target-w64-mingw32-strip" -o "$stage/quarterwave.exe" "$build/windows-$target/app/quarterwave.exe"
+  # Notepad before Windows 10 reads UTF-8 only with a byte-order mark, and
+  # lines only with CR LF.
+  sed "s/@VERSION@/$version/g" packaging/windows/README.txt.in |
+    python3 -c 'import sys; sys.stdout.buffer.write(b"\xef\xbb\xbf" + sys.stdin.buffer.read().replace(b"\n", b"\r\n"))' \
+    >"$stage/README.txt"
+  python3 -c 'import sys; sys.stdout.buffer.write(sys.stdin.buffer.read().replace(b"\n", b"\r\n"))' \
+    <LICENSE >"$stage/LICENSE"
+  python3 scripts/release-zip.py "$dist/$name.zip" "$SOURCE_DATE_EPOCH" \
+    "$name/quarterwave.exe=$stage/quarterwave.exe" "$name/README.txt=$stage/README.txt" "$name/LICENSE=$stage/LICENSE"
+done
+
+(cd "$dist" && sha256sum -- *.deb *.zip >SHA256SUMS)
+echo "== $dist"
+ls -l "$dist"
+cat "$dist/SHA256SUMS"

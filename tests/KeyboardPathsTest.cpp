@@ -1,0 +1,195 @@
+// The keyboard paths of tests/KeyboardPaths.h on the Qt backend: the real
+// TForm1, every key delivered where a keyboard would deliver it.
+#include <ostream>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "tests/KeyboardPaths.h"
+#include "tests/WindowTesting.h"
+#include "vcl/qt/QtNative.h"
+
+namespace keyboard_paths {
+
+void PrintTo(const TKeyPath& path, std::ostream* os) { *os << path.name; }
+
+}  // namespace keyboard_paths
+
+namespace {
+
+using keyboard_paths::TKey;
+using keyboard_paths::TKeyPath;
+using keyboard_paths::TOutcome;
+using vcl::qt::FromQString;
+using vcl::qt::ToQString;
+
+// Where the toolkit sends a key from the keyboard: into an open drop-down
+// list while there is one, to the focus widget otherwise.
+QWidget* KeyboardReceiver()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString())
+{
+    QWidget* receiver = KeyboardReceiver();
+    ASSERT_NE(receiver, nullptr) << "no widget takes keys";
+    testing_window::Key(receiver, key, modifiers, text);
+    QCoreApplication::processEvents();
+}
+
+void Step(const keyboard_paths::TStep& step)
+{
+    if (step.isText) {
+        for (const QChar c : ToQString(step.text))
+            Press(0, Qt::NoModifier, QString(c));
+        return;
+    }
+    switch (step.key) {
+    case TKey::Tab: Press(Qt::Key_Tab, Qt::NoModifier, u"\t"_qs); break;
+    case TKey::Enter: Press(Qt::Key_Return, Qt::NoModifier, u"\r"_qs); break;
+    case TKey::Escape: Press(Qt::Key_Escape, Qt::NoModifier, u"\x1b"_qs); break;
+    case TKey::Up: Press(Qt::Key_Up); break;
+    case TKey::Down: Press(Qt::Key_Down); break;
+    case TKey::AltDown: Press(Qt::Key_Down, Qt::AltModifier); break;
+    case TKey::Backspace: Press(Qt::Key_Backspace, Qt::NoModifier, u"\b"_qs); break;
+    }
+}
+
+class KeyboardPathsTest : public testing_window::TForm1Fixture, public ::testing::WithParamInterface<TKeyPath> {};
+
+TEST_P(KeyboardPathsTest, UnitAndLengthAfterTheKeys)
+{
+    const TKeyPath& path = GetParam();
+    ASSERT_EQ(QApplication::focusWidget(), edit1());
+    Step("145");
+    for (const keyboard_paths::TStep& step : path.steps)
+        Step(step);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "the list is still open";
+
+    EXPECT_EQ(combo()->currentText(), ToQString(path.unit));
+    EXPECT_EQ(form->ComboBox1->ItemIndex, path.itemIndex);
+
+    // Counts every box the click brings and dismisses each with its OK.
+    QStringList boxes;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->windowTitle() + u": "_qs + box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    watcher.start(10);
+    button()->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Space, Qt::NoModifier, u" "_qs);
+    watcher.stop();
+
+    if (path.outcome == TOutcome::Message) {
+        EXPECT_EQ(boxes, QStringList{u"Внимание!!!: Проверте правильность данных"_qs});
+        EXPECT_EQ(edit2()->text(), QString());
+    } else {
+        EXPECT_EQ(boxes, QStringList());
+        EXPECT_EQ(FromQString(edit2()->text()), keyboard_paths::ExpectedLength(path.outcome, DecimalSeparator));
+    }
+    // Neither the click nor the box may touch the unit.
+    EXPECT_EQ(combo()->currentText(), ToQString(path.unit));
+}
+
+// What the Qt box holds besides its text, after the definition and after
+// the first keys in it: nothing that a later key could turn into another unit.
+class UnitBoxStateTest : public testing_window::TForm1Fixture {};
+
+TEST_F(UnitBoxStateTest, TheDefinitionLeavesTheBoxOnItsText)
+{
+    EXPECT_EQ(combo()->currentIndex(), 1);
+    ASSERT_NE(combo()->completer(), nullptr);
+    EXPECT_EQ(combo()->completer()->completionPrefix(), u"МГц"_qs);
+    EXPECT_EQ(combo()->completer()->currentCompletion(), u"МГц"_qs);
+    EXPECT_FALSE(combo()->lineEdit()->hasSelectedText());
+}
+
+TEST_F(UnitBoxStateTest, WhatTheBoxShowsWhileTyping)
+{
+    struct TRow {
+        const char* name;
+        std::vector<keyboard_paths::TStep> steps;  // after Tab x3 from Edit1
+        QString shown;
+        QString selected;  // the completed tail
+        int itemIndex;
+    };
+    using enum TKey;
+    const TRow rows[] = {
+        {"completion takes the item's letters", {"м"}, u"МГц"_qs, u"Гц"_qs, 1},
+        {"completion of the other item", {"к"}, u"кГц"_qs, u"Гц"_qs, 0},
+        {"typed over a picked item", {Up, Backspace, Backspace, Backspace, "МГц"}, u"МГц"_qs, u""_qs, 1},
+        {"completion cut back", {"к", Backspace}, u"к"_qs, u""_qs, -1},
+        {"no item begins so", {"Гц"}, u"Гц"_qs, u""_qs, -1},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        form = std::make_unique<TForm1>(nullptr);
+        form->Show();
+        QApplication::setActiveWindow(vcl::qt::WidgetOf(form.get()));
+        QCoreApplication::processEvents();
+        for (const keyboard_paths::TStep& step : {keyboard_paths::TStep(Tab), keyboard_paths::TStep(Tab),
+                                                  keyboard_paths::TStep(Tab)})
+            Step(step);
+        for (const keyboard_paths::TStep& step : row.steps)
+            Step(step);
+        EXPECT_EQ(combo()->lineEdit()->text(), row.shown);
+        EXPECT_EQ(combo()->lineEdit()->selectedText(), row.selected);
+        EXPECT_EQ(form->ComboBox1->ItemIndex, row.itemIndex);
+    }
+}
+
+// Enter accepts no completion the field does not already show: a part of a
+// unit, selected whole, stays as it is.
+TEST_F(UnitBoxStateTest, EnterKeepsASelectedPartOfAUnit)
+{
+    using enum TKey;
+    for (const keyboard_paths::TStep& step : {keyboard_paths::TStep(Tab), keyboard_paths::TStep(Tab),
+                                              keyboard_paths::TStep(Tab), keyboard_paths::TStep("к"),
+                                              keyboard_paths::TStep(Backspace)})
+        Step(step);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(combo()->lineEdit()->selectedText(), u"к"_qs);
+    Step(Enter);
+    EXPECT_EQ(combo()->lineEdit()->text(), u"к"_qs);
+    EXPECT_EQ(form->ComboBox1->ItemIndex, -1);
+    // Typed again over the selection, it completes, and Enter keeps that.
+    Step("к");
+    Step(Enter);
+    EXPECT_EQ(combo()->lineEdit()->text(), u"кГц"_qs);
+    EXPECT_EQ(form->ComboBox1->ItemIndex, 0);
+}
+
+// What a screen reader's Toggle on an item of the closed list does.
+TEST_F(UnitBoxStateTest, AnItemSelectedInTheClosedListIsPicked)
+{
+    QItemSelectionModel* selection = combo()->view()->selectionModel();
+    selection->select(combo()->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(combo()->currentText(), u"кГц"_qs);
+    EXPECT_EQ(form->ComboBox1->ItemIndex, 0);
+    EXPECT_EQ(combo()->completer()->currentCompletion(), u"кГц"_qs);
+    selection->select(combo()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(combo()->currentText(), u"МГц"_qs);
+    // Taking the selection away picks nothing.
+    selection->clearSelection();
+    EXPECT_EQ(combo()->currentText(), u"МГц"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Unit1, KeyboardPathsTest, ::testing::ValuesIn(keyboard_paths::Paths()),
+                         [](const ::testing::TestParamInfo<TKeyPath>& info) { return std::string(info.param.name); });
+
+}  // namespace

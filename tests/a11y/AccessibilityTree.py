@@ -1,0 +1,405 @@
+#!/usr/bin/python3
+"""The real quarterwave window as a screen reader reads it: through AT-SPI
+alone, on a private Xvfb, inside its own session bus.
+
+    python3 AccessibilityTree.py --binary PATH [--locale C|ru_RU.UTF-8]
+
+Needs: Xvfb, dbus-run-session (dbus-daemon), at-spi2-core, python3-pyatspi
+(a package of the system's interpreter: run this with /usr/bin/python3).
+
+The script starts Xvfb and then itself again under dbus-run-session; that
+inner run starts the program and does the reading. Everything the session
+bus starts on its own comes back to the outer run, which ends it.
+"""
+
+import argparse
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+WINDOW_NAME = "Расчет длинны антены"
+WARNING_TITLE = "Внимание!!!"
+WARNING_TEXT = "Проверте правильность данных"
+LENGTHS = {  # (frequency, unit) -> what Edit2 shows, per locale
+    "C": {("145", "МГц"): "0.517241379310345", ("145", "кГц"): "517.241379310345"},
+    "ru_RU.UTF-8": {("145", "МГц"): "0,517241379310345", ("145", "кГц"): "517,241379310345"},
+}
+
+# (control, role, name, labelled by, rectangle in the window). The name of a
+# field is its label's caption; the unit box is named by the text it shows.
+CONTROLS = [
+    ("Label1", "label", "f", None, (8, 4, 6, 22)),
+    ("Label2", "label", "L", None, (4, 28, 12, 22)),
+    ("Edit1", "text", "f", "Label1", (20, 4, 69, 21)),
+    ("Edit2", "text", "L", "Label2", (20, 28, 69, 21)),
+    ("Button1", "push button", "Расчитать", None, (12, 56, 137, 25)),
+    ("ComboBox1", "combo box", "МГц", None, (92, 4, 57, 21)),
+]
+UNIT_ITEMS = ["кГц", "МГц"]
+
+APPEAR_TIMEOUT = 60.0  # a sanitizer build starts slowly
+STEP_TIMEOUT = 10.0
+CALL_TIMEOUT_MS = 5000  # one AT-SPI call
+WHOLE_RUN_TIMEOUT = 150.0
+
+PR_SET_CHILD_SUBREAPER = 36
+
+
+class Failed(Exception):
+    pass
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failed(message)
+
+
+def poll(probe, timeout, interval=0.05):
+    """probe() until it returns something truthy; the last value otherwise."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+        except Exception:  # an object that went away while it was read
+            value = None
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
+class Report:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def run(self, name, check, *args):
+        try:
+            check(*args)
+        except Failed as e:
+            return self.fail(name, str(e))
+        except Exception as e:  # a broken call is a failure too
+            return self.fail(name, "%s: %s" % (type(e).__name__, e))
+        self.passed += 1
+        print("ok   %s" % name, flush=True)
+        return True
+
+    def fail(self, name, message):
+        self.failed += 1
+        print("FAIL %s\n     %s" % (name, message.replace("\n", "\n     ")), flush=True)
+        return False
+
+
+# ---------------------------------------------------------------- inner run
+
+def inner(binary, locale):
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+    import pyatspi
+
+    Atspi.set_timeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
+    # Qt joins the accessibility bus only if it already runs: asking for the
+    # desktop starts it.
+    desktop = pyatspi.Registry.getDesktop(0)
+    report = Report()
+    env = {k: v for k, v in os.environ.items()
+           if k in ("PATH", "HOME", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
+                    "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")}
+    env.update(LC_ALL=locale, LANG=locale, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    stderr = tempfile.TemporaryFile()
+    program = subprocess.Popen([binary], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=stderr, env=env)
+    state = {}
+
+    def stderr_tail():
+        stderr.seek(0)
+        return stderr.read().decode(errors="replace")[-2000:]
+
+    def role(node):
+        return node.getRoleName()
+
+    def states(node):
+        return {pyatspi.stateToString(s) for s in node.getState().getStates()}
+
+    def extents(node):
+        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (e.x, e.y, e.width, e.height)
+
+    def tops():
+        return [t for t in state["app"] if t is not None]
+
+    def action(node, name):
+        a = node.queryAction()
+        names = [a.getName(i) for i in range(a.nActions)]
+        expect(name in names, "%s %r has no action %s, only %s" % (role(node), node.name, name, names))
+        expect(a.doAction(names.index(name)), "%s on %s %r was refused" % (name, role(node), node.name))
+
+    def text_of(node):
+        return node.queryText().getText(0, -1)
+
+    def find_app():
+        for app in desktop:
+            if app is not None and app.get_process_id() == program.pid:
+                return app
+        return None
+
+    def appears():
+        state["app"] = poll(lambda: program.poll() is None and find_app(), APPEAR_TIMEOUT, 0.2)
+        expect(program.poll() is None, "the program exited with %s; stderr:\n%s"
+               % (program.returncode, stderr_tail()))
+        expect(state["app"], "the program never appeared on the accessibility bus")
+        windows = poll(lambda: [t for t in tops() if "showing" in states(t)], STEP_TIMEOUT)
+        expect(windows and len(windows) == 1, "expected one window, saw %s"
+               % [(role(t), t.name) for t in tops()])
+        state["window"] = windows[0]
+
+    def window_name():
+        window = state["window"]
+        expect(window.name == WINDOW_NAME, "window name %r, expected %r" % (window.name, WINDOW_NAME))
+
+    def controls():
+        window = state["window"]
+        wx, wy = extents(window)[:2]
+        found = {}
+        for child in window:
+            x, y, w, h = extents(child)
+            found[(x - wx, y - wy, w, h)] = child
+        by_control = {}
+        for control, _, _, _, rect in CONTROLS:
+            expect(rect in found, "nothing at %s for %s; the window holds %s"
+                   % (rect, control, sorted((r, role(c), c.name) for r, c in found.items())))
+            by_control[control] = found[rect]
+        rect_of = {extents(node): control for control, node in by_control.items()}
+        problems = []
+        for control, want_role, want_name, labelled_by, _ in CONTROLS:
+            node = by_control[control]
+            relations = {}
+            for relation in node.getRelationSet():
+                targets = [rect_of.get(extents(relation.getTarget(i)), "?")
+                           for i in range(relation.getNTargets())]
+                relations.setdefault(relation.getRelationType(), []).extend(targets)
+            seen = (role(node), node.name, relations.get(pyatspi.RELATION_LABELLED_BY, [None])[0])
+            if seen != (want_role, want_name, labelled_by):
+                problems.append("%s reads (role, name, labelled by) %r, expected %r"
+                                % (control, seen, (want_role, want_name, labelled_by)))
+            if labelled_by is not None:
+                label_for = [rect_of.get(extents(r.getTarget(i)), "?")
+                             for r in by_control[labelled_by].getRelationSet()
+                             if r.getRelationType() == pyatspi.RELATION_LABEL_FOR
+                             for i in range(r.getNTargets())]
+                if label_for != [control]:
+                    problems.append("%s is the label for %s, expected %s"
+                                    % (labelled_by, label_for, control))
+        expect(not problems, "\n".join(problems))
+        state.update(by_control)
+        combo = by_control["ComboBox1"]
+        items = [n for n in pyatspi.findAllDescendants(combo, lambda n: role(n) == "list item")]
+        expect([i.name for i in items] == UNIT_ITEMS, "unit items %s, expected %s"
+               % ([i.name for i in items], UNIT_ITEMS))
+        state["items"] = {i.name: i for i in items}
+
+    def pick_unit(unit):
+        combo = state["ComboBox1"]
+        action(state["items"][unit], "Toggle")
+        expect(poll(lambda: combo.name == unit, STEP_TIMEOUT),
+               "the unit box reads %r after its item %r was toggled" % (combo.name, unit))
+
+    def calculate(frequency, unit):
+        edit1, edit2 = state["Edit1"], state["Edit2"]
+        if state["ComboBox1"].name != unit:
+            pick_unit(unit)
+        expect(edit1.queryEditableText().setTextContents(frequency), "Edit1 refused its text")
+        expect(text_of(edit1) == frequency, "Edit1 holds %r, expected %r" % (text_of(edit1), frequency))
+        before = text_of(edit2)
+        want = LENGTHS[locale][(frequency, unit)]
+        action(state["Button1"], "Press")
+        got = poll(lambda: (lambda t: t if t != before else None)(text_of(edit2)), STEP_TIMEOUT)
+        expect(text_of(edit2) == want, "Edit2 reads %r for %s %s, expected %r"
+               % (got or text_of(edit2), frequency, unit, want))
+
+    def message_box():
+        edit1, edit2 = state["Edit1"], state["Edit2"]
+        kept = text_of(edit2)
+        expect(edit1.queryEditableText().setTextContents("abc"), "Edit1 refused its text")
+        action(state["Button1"], "Press")
+        alerts = poll(lambda: [t for t in tops() if role(t) == "alert" and "showing" in states(t)],
+                      STEP_TIMEOUT)
+        expect(alerts and len(alerts) == 1, "expected one alert, the application holds %s"
+               % [(role(t), t.name) for t in tops()])
+        alert = alerts[0]
+        try:
+            texts = [n.name for n in pyatspi.findAllDescendants(alert, lambda n: role(n) == "label") if n.name]
+            buttons = pyatspi.findAllDescendants(alert, lambda n: role(n) == "push button")
+            seen = (alert.name, texts, [b.name for b in buttons])
+            expect(seen == (WARNING_TITLE, [WARNING_TEXT], ["OK"]),
+                   "the alert reads (name, texts, buttons) %r" % (seen,))
+            expect(poll(lambda: "focused" in states(buttons[0]), STEP_TIMEOUT),
+                   "OK is not focused: %s" % sorted(states(buttons[0])))
+            action(buttons[0], "Press")
+            gone = poll(lambda: not [t for t in tops() if role(t) == "alert" and "showing" in states(t)],
+                        STEP_TIMEOUT)
+            expect(gone, "the alert is still shown after OK")
+        except Exception:
+            os.kill(program.pid, signal.SIGTERM)  # a box left open would hold the run
+            raise
+        expect(text_of(edit2) == kept, "Edit2 reads %r after the alert, expected the earlier %r"
+               % (text_of(edit2), kept))
+        expect(text_of(edit1) == "abc", "Edit1 reads %r after the alert" % text_of(edit1))
+
+    try:
+        if report.run("the window appears on the accessibility bus", appears):
+            report.run("the window is named %r" % WINDOW_NAME, window_name)
+            if report.run("controls: role, name, labelled by", controls):
+                report.run("calculation: 145 МГц", calculate, "145", "МГц")
+                report.run("calculation: 145 кГц, the unit picked through its item", calculate, "145", "кГц")
+                report.run("calculation: back to МГц", calculate, "145", "МГц")
+                report.run("message box read and dismissed", message_box)
+                report.run("a calculation after the box", calculate, "145", "кГц")
+    finally:
+        if program.poll() is None:
+            program.terminate()
+            try:
+                program.wait(STEP_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                program.wait()
+    print("%d passed, %d failed" % (report.passed, report.failed), flush=True)
+    return 0 if report.failed == 0 else 1
+
+
+# ---------------------------------------------------------------- outer run
+
+def descendants_adopted():
+    me = str(os.getpid())
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if fields[1] == me and fields[0] != "Z":
+                found.append(int(entry))
+    return found
+
+
+def reap():
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+def end_adopted(keep):
+    """Ends what the session left behind, by process id, and reaps it."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        left = [p for p in descendants_adopted() if p not in keep]
+        for pid in left:
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        poll(lambda: not [p for p in descendants_adopted() if p in left], 3.0)
+        reap()
+        if not left:
+            return
+
+
+def outer(args):
+    for tool in ("Xvfb", "dbus-run-session", "dbus-daemon"):
+        if shutil.which(tool) is None:
+            print("missing tool: %s\n0 passed, 1 failed" % tool)
+            return 1
+    try:
+        import pyatspi  # noqa: F401  (only to know it is there; the inner run uses it)
+    except ImportError:
+        print("python3-pyatspi is missing for %s\n0 passed, 1 failed" % sys.executable)
+        return 1
+
+    # The session bus starts the accessibility bus and registry detached;
+    # as subreaper they come back here instead of lingering under init.
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+
+    scratch = tempfile.mkdtemp(prefix="quarterwave-a11y-")
+    runtime = os.path.join(scratch, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": scratch, "XDG_RUNTIME_DIR": runtime,
+           "XDG_CONFIG_HOME": os.path.join(scratch, "config"), "XDG_CACHE_HOME": os.path.join(scratch, "cache"),
+           "LC_ALL": "C.UTF-8", "PYTHONIOENCODING": "utf-8"}
+    env.update({k: os.environ[k] for k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS") if k in os.environ})
+    xvfb = session = None
+    try:
+        # -displayfd takes the first free display number, so parallel runs never collide.
+        read_end, write_end = os.pipe()
+        log = open(os.path.join(scratch, "xvfb.log"), "wb")
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp", "-noreset"],
+                                pass_fds=(write_end,), stdout=log, stderr=log, env=env)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while not number.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
+                break
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip():
+            print("FAIL Xvfb gave no display number\n0 passed, 1 failed")
+            return 1
+        env["DISPLAY"] = ":" + number.decode().strip()
+
+        session = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+                                    "--inner", "--binary", args.binary, "--locale", args.locale],
+                                   env=env, stderr=subprocess.PIPE, stdout=None)
+        try:
+            _, err = session.communicate(timeout=WHOLE_RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            session.kill()
+            _, err = session.communicate()
+            print("FAIL the run took longer than %.0f s\n0 passed, 1 failed" % WHOLE_RUN_TIMEOUT)
+            return 1
+        if session.returncode != 0:
+            # Bus and toolkit chatter is only worth reading when something failed.
+            sys.stdout.write(err.decode(errors="replace")[-4000:])
+        return session.returncode
+    finally:
+        for process in (session, xvfb):
+            if process is not None and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        end_adopted(keep=[])
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--locale", default="C", choices=sorted(LENGTHS))
+    parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    args.binary = os.path.abspath(args.binary)
+    return inner(args.binary, args.locale) if args.inner else outer(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs scripts/release.sh twice from the same commit, in build directories
+# whose paths differ (and differ in length), and checks that the two give the
+# same SHA256SUMS; then checks what the files hold.
+set -euo pipefail
+
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+work="$(mktemp -d /tmp/quarterwave-release.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+first="$work/a" second="$work/second-build-tree"
+for run in "$first" "$second"; do
+    echo "== release in $run"
+    QW_RELEASE_BUILD="$run/build" QW_DIST="$run/dist" bash "$source_dir/scripts/release.sh" >"$run.log" 2>&1 ||
+        fail "release.sh: $(tail -30 "$run.log")"
+done
+
+if ! diff "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
+    for f in "$first"/dist/*.deb "$first"/dist/*.zip; do
+        cmp "$f" "$second/dist/$(basename "$f")" || true
+    done
+    fail "two builds of one commit differ"
+fi
+(cd "$first/dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
+
+dist="$first/dist"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$first/build/linux/CMakeCache.txt")"
+expected="SHA256SUMS quarterwave-$version-windows-i686.zip quarterwave-$version-windows-x86_64.zip quarterwave_${version}_amd64.deb"
+[ "$(cd "$dist" && echo *)" = "$expected" ] || fail "dist holds $(cd "$dist" && echo *)"
+
+unpacked="$work/unpacked"
+mkdir -p "$unpacked"
+deb="$dist/quarterwave_${version}_amd64.deb"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
+dpkg-deb -x "$deb" "$unpacked/deb"
+file -b "$unpacked/deb/usr/bin/quarterwave" | grep -q ', stripped' || fail "the packaged program is not stripped"
+# Every file in the package carries the commit's time, none the build's.
+epoch="$(git -C "$source_dir" log -1 --format=%ct)"
+newer="$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time | awk -v t="$(date -u -d "@$epoch" '+%F %T')" '$4" "$5 > t')"
+[ -z "$newer" ] || fail "files dated after the commit: $newer"
+
+for target in i686 x86_64; do
+    name="quarterwave-$version-windows-$target"
+    zip="$dist/$name.zip"
+    entries="$(python3 -c 'import sys, zipfile; print(" ".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")"
+    [ "$entries" = "$name/quarterwave.exe $name/README.txt $name/LICENSE" ] || fail "$name.zip holds $entries"
+    (cd "$unpacked" && python3 -m zipfile -e "$zip" .)
+    exe="$unpacked/$name/quarterwave.exe"
+    "$target-w64-mingw32-objdump" -t "$exe" | grep -q 'no symbols' || fail "$name: the exe is not stripped"
+    "$target-w64-mingw32-objdump" -h "$exe" | grep -q '\.debug' && fail "$name: the exe carries debug sections"
+    tr -d '\r' <"$unpacked/$name/LICENSE" | cmp -s - "$source_dir/LICENSE" || fail "$name: LICENSE is not the project's"
+    readme="$unpacked/$name/README.txt"
+    grep -q "Расчет длинны антены $version" "$readme" || fail "$name: the README does not name version $version"
+    grep -q 'Windows Vista' "$readme" || fail "$name: the README does not say which Windows"
+done
+
+# No path of either build tree or of the sources in anything shipped.
+if grep -rlaF -e "$work" -e "$source_dir" "$unpacked"; then
+    fail "build paths in the files above"
+fi
+echo "reproducible release OK: $(tr '\n' ' ' <"$dist/SHA256SUMS")"
