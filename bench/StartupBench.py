@@ -5,7 +5,11 @@ child's _NET_WM_PID is viewable and shows its painted content, stop the clock,
 close the window with WM_DELETE_WINDOW, and take the peak resident size from
 wait4(). The two programs alternate, so drift in the machine hits both alike.
 
-Usage: StartupBench.py RUNS NAME=EXE NAME=EXE
+Usage: StartupBench.py RUNS 'NAME=EXE [VAR=VALUE]...'...
+Each program runs with the caller's DISPLAY, PATH, HOME, XDG_RUNTIME_DIR and
+LANG, and the variables given after it. A program named floor... is the floor
+of the others with the same LANG; two programs of one EXE and LANG are
+compared with each other too.
 Needs DISPLAY on an Xvfb started with -br (black root) and a window manager.
 """
 import os
@@ -113,14 +117,18 @@ def run_once(screen, exe, env):
 
 def main():
     runs = int(sys.argv[1])
-    programs = [arg.split('=', 1) for arg in sys.argv[2:]]
     env = {k: os.environ[k] for k in ('DISPLAY', 'PATH', 'HOME', 'XDG_RUNTIME_DIR', 'LANG') if k in os.environ}
+    programs = []
+    for arg in sys.argv[2:]:
+        words = arg.split()
+        name, exe = words[0].split('=', 1)
+        programs.append((name, exe, dict(env, **dict(w.split('=', 1) for w in words[1:]))))
     screen = Screen()
-    results = {name: [] for name, _ in programs}
+    results = {name: [] for name, _, _ in programs}
     for warm_up in (True, False):
         for _ in range(2 if warm_up else runs):
-            for name, exe in programs:
-                sample = run_once(screen, exe, env)
+            for name, exe, program_env in programs:
+                sample = run_once(screen, exe, program_env)
                 if not warm_up:
                     results[name].append(sample)
 
@@ -135,9 +143,19 @@ def main():
         print(f'| {name} | {mapped:.1f} ms | {frame:.1f} ms ({low:.1f}-{high:.1f}) | {rss:.1f} MiB |')
     for failure in sorted(failures):
         print(f'\nWARNING: {failure}')
-    if len(medians) == 2:
-        (a, (ta, ra)), (b, (tb, rb)) = medians.items()
-        print(f'\n{a}/{b} first frame: {ta / tb:.2f}x; peak RSS {a} - {b}: {ra - rb:+.1f} MiB')
+    print()
+    floors = {p[2].get('LANG'): p[0] for p in programs if p[0].startswith('floor')}
+    others = [p for p in programs if not p[0].startswith('floor')]
+    for a, _, a_env in others:
+        b = floors.get(a_env.get('LANG'))
+        if b:
+            (ta, ra), (tb, rb) = medians[a], medians[b]
+            print(f'{a}/{b} first frame: {ta / tb:.2f}x; peak RSS {a} - {b}: {ra - rb:+.1f} MiB')
+    for i, (a, a_exe, a_env) in enumerate(others):
+        for b, b_exe, b_env in others[i + 1:]:
+            if a_exe == b_exe and a_env.get('LANG') == b_env.get('LANG'):
+                (ta, ra), (tb, rb) = medians[a], medians[b]
+                print(f'{a} - {b}: {ta - tb:+.1f} ms first frame, {ra - rb:+.1f} MiB peak RSS')
 
 
 if __name__ == '__main__':

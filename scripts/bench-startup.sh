@@ -36,6 +36,14 @@ for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 
 mkdir -m 700 "$work/run"
 echo "$(lscpu | sed -n 's/^Model name: *//p'), $(nproc) CPUs, $(date -u +%F)"
 # Debian's own python3 has python3-xlib, whatever python3 comes first on PATH.
+# No session bus and nothing asking for it: accessibility is off, as most
+# users have it. Under ru_RU the program loads Qt's Russian texts; with
+# LC_MESSAGES=C beside it, the same locale loads none.
+program="$PWD/$build/app/quarterwave"
+floor="$PWD/$build/bench/floor/StartupFloor"
 env -i DISPLAY="$DISPLAY" PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
     /usr/bin/python3 bench/StartupBench.py "$runs" \
-    "quarterwave=$PWD/$build/app/quarterwave" "floor=$PWD/$build/bench/floor/StartupFloor"
+    "quarterwave=$program" "floor=$floor" \
+    "quarterwave-ru=$program LANG=ru_RU.UTF-8" \
+    "quarterwave-ru-untranslated=$program LANG=ru_RU.UTF-8 LC_MESSAGES=C" \
+    "floor-ru=$floor LANG=ru_RU.UTF-8"

@@ -10,6 +10,7 @@ packages=(
   libmpfr-dev libgmp-dev
   locales
   xvfb xauth xdotool x11-utils xclip openbox
+  weston qt6-wayland qt6-translations-l10n
   fonts-liberation2
   python3 clang libclang-rt-14-dev
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi imagemagick

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <gtest/gtest.h>
 
 #include "vcl/Forms.h"
@@ -30,7 +33,27 @@ struct TShownBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QWidget* parent = nullptr;
     bool modal = false;
+    Qt::WindowType type = Qt::Widget;
+    bool buttonHasIcon = true;
+    // Between the box's edges and its text, the text as wide as it is drawn.
+    int leftMargin = -1;
+    int rightMargin = -1;
 };
+
+TShownBox Read(QMessageBox* box)
+{
+    TShownBox shown{box->windowTitle(), box->text(), static_cast<int>(box->buttons().size()),
+                    box->icon(), box->parentWidget(), box->isModal()};
+    shown.type = box->windowType();
+    shown.buttonHasIcon = !box->button(QMessageBox::Ok)->icon().isNull();
+    if (auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_qs)) {
+        const QRect text = label->contentsRect().translated(label->mapTo(box, QPoint()));
+        const int width = label->fontMetrics().horizontalAdvance(label->text());
+        shown.leftMargin = text.left();
+        shown.rightMargin = box->width() - (text.left() + width);
+    }
+    return shown;
+}
 
 class CalculateCommandTest : public ::testing::Test {
 protected:
@@ -57,8 +80,7 @@ protected:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr)
                 return;
-            shown = TShownBox{box->windowTitle(), box->text(), static_cast<int>(box->buttons().size()),
-                              box->icon(), box->parentWidget(), box->isModal()};
+            shown = Read(box);
             box->button(QMessageBox::Ok)->click();
         });
         RunCalculateCommand(*frequency, *unit, *length, form.Handle());
@@ -135,6 +157,34 @@ TEST_F(CalculateCommandTest, BoxIsOwnedByTheWindowAndBlocksIt)
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->parent, WidgetOf(&form));
     EXPECT_TRUE(box->modal);
+    // A sheet (what Qt makes of a window-modal box) gets no title bar on Wayland.
+    EXPECT_EQ(box->type, Qt::Dialog);
+}
+
+// The style of an X11 desktop: standard buttons get icons (OK a green check).
+class TButtonIconStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+TEST_F(CalculateCommandTest, BoxButtonHasNoIconAndTheTextEvenMargins)
+{
+    const QString styleName = QApplication::style()->name();
+    QApplication::setStyle(new TButtonIconStyle(QStyleFactory::create(styleName)));
+    WidgetAs<QLineEdit>(frequency)->setText(u"abc"_qs);
+    const auto box = Click();
+    QApplication::setStyle(styleName);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_FALSE(box->buttonHasIcon);
+    ASSERT_GT(box->leftMargin, 0);
+    EXPECT_NEAR(box->leftMargin, box->rightMargin, 1);
 }
 
 TEST_F(CalculateCommandTest, AfterAFailureAValidFrequencyReplacesTheLength)

@@ -38,8 +38,8 @@ UNITS = (92, 4, 57, 21)
 CONTROLS = [
     ("label", "f", (8, 4, 6, 22)),
     ("label", "L", (4, 28, 12, 22)),
-    ("text", "", FREQUENCY),
-    ("text", "", LENGTH),
+    ("text", "f", FREQUENCY),
+    ("text", "L", LENGTH),
     ("push button", "Расчитать", BUTTON),
     ("combo box", "МГц", UNITS),
 ]

@@ -5,10 +5,21 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QtGui/qguiapplication_platform.h>
 #include <QIcon>
 #include <QImageReader>
@@ -36,19 +47,122 @@ protected:
     }
 };
 
-bool UsesX11()
+std::string Env(const char* name)
 {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return platform == nullptr || *platform == '\0' || std::strncmp(platform, "xcb", 3) == 0;
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
 }
 
-// Qt aborts the process when it cannot reach the display; ask first.
-bool DisplayReachable()
+// The platforms Qt 6.4 tries, in its order: QT_QPA_PLATFORM when set,
+// otherwise Wayland first wherever a Wayland session shows, then X11.
+// Each entry as written ("xcb:arg"); what follows a colon is for the plugin.
+std::vector<std::string> PlatformCandidates()
+{
+    std::string names = Env("QT_QPA_PLATFORM");
+    if (names.empty()) {
+        const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr || Env("XDG_SESSION_TYPE") == "wayland";
+        names = wayland ? "wayland;xcb" : "xcb";
+    }
+    std::vector<std::string> candidates;
+    std::size_t from = 0;
+    while (from <= names.size()) {
+        std::size_t to = names.find(';', from);
+        if (to == std::string::npos)
+            to = names.size();
+        if (to > from && names[from] != ':')
+            candidates.push_back(names.substr(from, to - from));
+        from = to + 1;
+    }
+    return candidates;
+}
+
+bool XServerReachable()
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool ok = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     return ok;
+}
+
+// The socket libwayland-client would connect to; empty when there is none.
+std::string WaylandSocketPath()
+{
+    const std::string name = Env("WAYLAND_DISPLAY").empty() ? "wayland-0" : Env("WAYLAND_DISPLAY");
+    if (name.front() == '/')
+        return name;
+    const std::string runtime = Env("XDG_RUNTIME_DIR");
+    return runtime.empty() ? std::string() : runtime + "/" + name;
+}
+
+bool CompositorReachable()
+{
+    // A socket the session handed over: the toolkit takes it as it is.
+    if (const char* fd = std::getenv("WAYLAND_SOCKET"))
+        return fcntl(std::atoi(fd), F_GETFD) != -1;
+    const std::string path = WaylandSocketPath();
+    sockaddr_un address{};
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool ok = fd != -1 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd != -1)
+        close(fd);
+    return ok;
+}
+
+// Qt skips a platform whose plugin is missing and goes on to the next.
+bool WaylandPluginInstalled()
+{
+    const auto list = [](const char* variable) {
+        return QString::fromLocal8Bit(Env(variable)).split(u':', Qt::SkipEmptyParts);
+    };
+    QStringList folders = list("QT_QPA_PLATFORM_PLUGIN_PATH");
+    for (const QString& folder : list("QT_PLUGIN_PATH"))
+        folders << folder + u"/platforms"_qs;
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms"_qs;
+    for (const QString& folder : folders) {
+        if (!QDir(folder).entryList({u"*qwayland*"_qs}, QDir::Files).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+struct TDisplayChoice {
+    std::string problem;    // why no platform can start; empty when one can
+    std::string platforms;  // for Qt's -platform, when it should skip some
+};
+
+// Qt aborts the process when no platform it tries can reach its display;
+// ask first, platform by platform, as Qt will. Those that cannot start are
+// left out of Qt's list, which would only warn about each on its way.
+TDisplayChoice ChooseDisplay()
+{
+    const std::vector<std::string> candidates = PlatformCandidates();
+    std::string problems;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::string platform = candidates[i].substr(0, candidates[i].find(':'));
+        std::string problem;
+        if (platform == "xcb") {
+            if (!XServerReachable())
+                problem = "no X server at DISPLAY=" + Env("DISPLAY");
+        } else if (platform.compare(0, 7, "wayland") == 0) {
+            if (!WaylandPluginInstalled())
+                problem = "no Qt platform plugin for Wayland (qt6-wayland)";
+            else if (!CompositorReachable())
+                problem = "no Wayland compositor at WAYLAND_DISPLAY=" +
+                          (Env("WAYLAND_DISPLAY").empty() ? std::string("wayland-0") : Env("WAYLAND_DISPLAY"));
+        }  // offscreen, vnc and the like need no display here
+        if (problem.empty()) {
+            std::string rest;
+            for (std::size_t j = i; i > 0 && j < candidates.size(); ++j)
+                rest += (rest.empty() ? "" : ";") + candidates[j];
+            return {std::string(), rest};
+        }
+        problems += (problems.empty() ? "" : ", ") + problem;
+    }
+    return {problems.empty() ? std::string("no Qt platform named in QT_QPA_PLATFORM") : problems, std::string()};
 }
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
@@ -88,6 +202,40 @@ void NameX11Window(QWidget* widget, const QString& title)
     // Instance and class, each ending in NUL; a desktop entry matches the class.
     SetText(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, QByteArray("quarterwave\0quarterwave\0", 24));
     xcb_flush(connection);
+}
+
+// The toolkit's own texts (a field's context menu, for one) in the user's
+// language, as the system's texts are; the program's texts stay as they are.
+void LoadToolkitTranslation()
+{
+    const QLocale locale;
+    if (locale.language() == QLocale::C)
+        return;
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(locale, u"qtbase"_qs, u"_"_qs, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+// argv[0] of the toolkit, which names the program after it.
+char programName[] = "quarterwave";
+
+// Qt fills an empty title with the program's name. Wayland keeps no title
+// property that could be written again, as on X11: the name is blank while
+// the window is made, so that the compositor only ever gets the empty title.
+void ShowUntitled(QWidget* widget)
+{
+    if (!QGuiApplication::platformName().startsWith(u"wayland")) {
+        widget->show();
+        return;
+    }
+    const char first = programName[0];
+    programName[0] = '\0';
+    QCoreApplication::setApplicationName(QString());  // read again from argv[0]
+    widget->show();
+    programName[0] = first;
+    QCoreApplication::setApplicationName(QString());
 }
 
 // Every image of the icon resource, so the desktop can pick its size.
@@ -152,7 +300,7 @@ void TForm::Show()
     NameX11Window(widget, vcl::qt::ToQString(Application->Title));
     if (this == Application->MainForm() && widget->windowTitle().isEmpty())  // announced as the taskbar names it
         widget->setAccessibleName(vcl::qt::ToQString(Application->Title));
-    widget->show();
+    ShowUntitled(widget);
     // The first control in the tab order starts with the focus.
     for (TWinControl* control : TabOrderList()) {
         if (WidgetOf(control)->focusPolicy() & Qt::TabFocus) {
@@ -181,15 +329,25 @@ TApplication::~TApplication() { Shutdown(); }
 void TApplication::Initialize()
 {
     if (QCoreApplication::instance() == nullptr) {
-        if (UsesX11() && !DisplayReachable())
-            throw Exception("cannot open the display: no X server at DISPLAY=" +
-                            AnsiString(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""));
-        // The program reads no command line: the toolkit gets none of it either.
+        const TDisplayChoice choice = ChooseDisplay();
+        if (!choice.problem.empty())
+            throw Exception("cannot open the display: " + AnsiString(choice.problem.c_str()));
+        // The program reads no command line: the toolkit gets none of it
+        // either, only the platforms that can start.
+        static std::string platforms;
+        static char option[] = "-platform";
+        static char* argv[] = {programName, nullptr, nullptr, nullptr};
         static int argc = 1;
-        static char name[] = "quarterwave";
-        static char* argv[] = {name, nullptr};
+        platforms = choice.platforms;
+        if (!platforms.empty()) {
+            argv[argc++] = option;
+            argv[argc++] = platforms.data();
+        }
         ToolkitApplication() = std::make_unique<QApplication>(argc, argv);
     }
+    // Wayland's app id: docks name the program from its desktop entry.
+    QGuiApplication::setDesktopFileName(u"quarterwave"_qs);
+    LoadToolkitTranslation();
     vcl::qt::ReadDecimalSeparator();
     qApp->installEventFilter(new TLocaleWatcher(qApp));
     const QIcon icon = LoadIcon("MAINICON");

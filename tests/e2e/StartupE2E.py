@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Which display the real program starts on, as a table: each row is an
+environment, the exit code, and the first line of standard error. A live X
+server (the suite's Xvfb) and a live Wayland compositor (weston on it) are
+there for the rows that name them, beside names where nothing listens.
+
+    python3 StartupE2E.py --binary PATH
+
+A row that starts shows its window on the platform the row names; it is
+then closed as a user would (WM_DELETE_WINDOW on X11, the close button of
+the title bar on Wayland) and must exit 0. Needs what WaylandE2E.py needs,
+and python3-xlib.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ProgramE2E import (APPEAR_TIMEOUT, STEP_TIMEOUT, Desktop, Failed, Processes, Report, expect,
+                        no_display_cases, poll, sanitizer_options)
+from WaylandE2E import SOCKET, Compositor
+
+PREFIX = "quarterwave: cannot open the display: "
+DEAD_WAYLAND = "quarterwave-nobody"
+
+# (environment, exit code, first line of stderr, where the window shows,
+# its client size). "X" and "WL" stand for the live displays, "DEADX" and
+# DEAD_WAYLAND for names where nothing listens.
+ROWS = [
+    ({}, 1, PREFIX + "no X server at DISPLAY=", None, None),
+    ({"DISPLAY": "DEADX"}, 1, PREFIX + "no X server at DISPLAY=DEADX", None, None),
+    ({"DISPLAY": "X"}, 0, "", "x11", (160, 88)),
+    # Qt 6.4 goes to Wayland wherever a Wayland session shows, X or not.
+    ({"WAYLAND_DISPLAY": "WL"}, 0, "", "wayland", None),
+    ({"WAYLAND_DISPLAY": "WL", "DISPLAY": "X"}, 0, "", "wayland", None),
+    ({"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": "WL", "DISPLAY": "DEADX"}, 0, "", "wayland", None),
+    # ... and on to X11 when no compositor answers.
+    ({"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": DEAD_WAYLAND, "DISPLAY": "X"}, 0, "", "x11",
+     (160, 88)),
+    ({"XDG_SESSION_TYPE": "wayland"}, 1,
+     PREFIX + "no Wayland compositor at WAYLAND_DISPLAY=wayland-0, no X server at DISPLAY=", None, None),
+    # A platform named in QT_QPA_PLATFORM is the only one Qt tries.
+    ({"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": DEAD_WAYLAND, "DISPLAY": "X"}, 1,
+     PREFIX + "no Wayland compositor at WAYLAND_DISPLAY=" + DEAD_WAYLAND, None, None),
+    ({"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "WL"}, 0, "", "wayland", None),
+    ({"QT_QPA_PLATFORM": "xcb", "WAYLAND_DISPLAY": "WL"}, 1, PREFIX + "no X server at DISPLAY=", None,
+     None),
+    # HiDPI: the whole form at twice the size, nothing clipped.
+    ({"DISPLAY": "X", "QT_SCALE_FACTOR": "2"}, 0, "", "x11", (320, 176)),
+]
+
+
+class XWindows:
+    """The program's windows on the X server, and WM_DELETE_WINDOW to close one."""
+
+    def __init__(self, display):
+        from Xlib import display as xdisplay
+        self.d = xdisplay.Display(display)
+
+    def of(self, pid):
+        from Xlib import X, Xatom
+        wm_pid = self.d.intern_atom("_NET_WM_PID")
+        found = []
+
+        def walk(window):
+            for child in window.query_tree().children:
+                prop = child.get_full_property(wm_pid, Xatom.CARDINAL)
+                if prop and prop.value[0] == pid and child.get_attributes().map_state == X.IsViewable:
+                    found.append(child)
+                walk(child)
+        walk(self.d.screen().root)
+        return found
+
+    def size(self, window):
+        geometry = window.get_geometry()
+        return geometry.width, geometry.height
+
+    def button_inside(self, window, scale):
+        """Button1 whole inside the client area: its frame's bottom edge
+        drawn, plain window face below it."""
+        from Xlib import X
+        width, height = self.size(window)
+        root = self.d.screen().root
+        at = root.translate_coords(window, 0, 0)
+        # With no window manager the window stays where the form puts it,
+        # 321, 299 scaled, and hangs over the screen's lower edge.
+        screen = root.get_geometry()
+        height = min(height, screen.height - at.y)
+        raw = root.get_image(at.x, at.y, width, height, X.ZPixmap, 0xFFFFFFFF).data
+        grey = lambda x, y: sum(raw[(y * width + x) * 4:(y * width + x) * 4 + 3]) // 3
+        left, top, w, h = (v * scale for v in (12, 56, 137, 25))
+        face = grey(width - 2, height - 2)
+        edge = min(grey(left + w // 2, y) for y in range(top + h - 3 * scale, top + h))
+        below = {grey(x, y) for x in range(left, left + w) for y in range(top + h + scale, height - 1)}
+        return edge < face - 20 and below == {face}
+
+    def close(self, window):
+        from Xlib import X
+        from Xlib.protocol import event
+        protocols = self.d.intern_atom("WM_PROTOCOLS")
+        delete = self.d.intern_atom("WM_DELETE_WINDOW")
+        window.send_event(event.ClientMessage(window=window, client_type=protocols,
+                                              data=(32, [delete, X.CurrentTime, 0, 0, 0])))
+        self.d.flush()
+
+
+def run_row(desktop, compositor, x, binary, dead_x, row):
+    settings, code, first_line, where, size = row
+    names = {"X": desktop.display, "DEADX": dead_x, "WL": SOCKET}
+    env = {"PATH": desktop.env["PATH"], "HOME": desktop.scratch,
+           "XDG_RUNTIME_DIR": desktop.runtime_dir, "LC_ALL": "C", "LANG": "C",
+           # Qt's Wayland plugin leaves allocations at exit that LeakSanitizer
+           # cannot tell from ours once it is unloaded (see WaylandE2E.py).
+           "ASAN_OPTIONS": "detect_leaks=0"}
+    env.update({k: v for k, v in sanitizer_options().items() if k != "ASAN_OPTIONS"})
+    env.update({k: names.get(v, v) for k, v in settings.items()})
+    # The bare output as it is now, cursor and all: a window is what differs.
+    desktop.xdotool("mousemove_relative", "--", -4000, -4000)
+    compositor.baseline = poll(lambda: (lambda a, b: b if a[2] == b[2] else None)(
+        compositor.pixels(), compositor.pixels()), STEP_TIMEOUT, 0.2)
+    expect(compositor.baseline, "weston's output never settled before the row")
+    stderr_path = os.path.join(desktop.scratch, "row.stderr")
+    with open(stderr_path, "wb") as stderr:
+        process = desktop.processes.start([binary], stdin=subprocess.DEVNULL,
+                                          stdout=subprocess.DEVNULL, stderr=stderr, env=env,
+                                          cwd=desktop.scratch)
+    try:
+        def err():
+            with open(stderr_path, "rb") as f:
+                return f.read().decode(errors="replace")
+
+        def seen():
+            return "exit %s, stderr %r" % (process.poll(), err()[:2000])
+
+        if where is None:
+            try:
+                process.wait(APPEAR_TIMEOUT * 2)
+            except subprocess.TimeoutExpired:
+                raise Failed("still running; " + seen())
+        else:
+            def shown():
+                if process.poll() is not None:
+                    return "exited"
+                # weston's output is itself a window of this X server, so an
+                # X11 window over it changes its pixels too: look at X after
+                # the screenshot, so one mapped before it is always seen.
+                on_wayland = compositor.frame()
+                on_x = x.of(process.pid)
+                if on_x or on_wayland:
+                    return ("x11", on_x) if on_x else ("wayland", on_wayland)
+                return None
+            found = poll(shown, APPEAR_TIMEOUT, 0.2)
+            expect(found and found != "exited", "no window; " + seen())
+            expect(found[0] == where, "the window shows on %s, expected %s" % (found[0], where))
+            if where == "x11":
+                window = found[1][0]
+                if size:
+                    got = x.size(window)
+                    expect(got == size, "client area %dx%d, expected %dx%d" % (got + size))
+                    expect(x.button_inside(window, size[0] // 160), "Button1 is cut off")
+                x.close(window)
+            else:
+                # Once it has settled: the close button at the right of its title bar.
+                frame = poll(lambda: (lambda f: f if f == compositor.frame() else None)(
+                    compositor.frame()), STEP_TIMEOUT, 0.5)
+                expect(frame, "the window on weston's output never settled")
+                left, top, width, _ = frame
+                desktop.xdotool("mousemove_relative", "--", -4000, -4000)
+                desktop.xdotool("mousemove_relative", left + width - 20, top + 15)
+                desktop.xdotool("click", "1")
+            try:
+                process.wait(APPEAR_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                raise Failed("still running after it was closed; " + seen())
+        lines = err().splitlines()
+        expect(process.returncode == code, "exit %d, expected %d; %s" % (process.returncode, code, seen()))
+        got = lines[0] if lines else ""
+        expected = first_line.replace("DEADX", dead_x)
+        expect(got == expected, "first line of stderr %r, expected %r" % (got, expected))
+        expect(len(lines) <= 1, "more than one line on stderr: %r" % lines)
+    finally:
+        desktop.processes.stop(process)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--binary", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "weston", "xdotool", "import"):
+        if shutil.which(tool) is None:
+            print("missing tool: %s" % tool)
+            print("0 passed, 1 failed")
+            return 1
+
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    report = Report()
+    processes = Processes()
+    scratch = tempfile.mkdtemp(prefix="quarterwave-startup-")
+    try:
+        desktop = Desktop(processes, scratch)
+        compositor = Compositor(desktop)
+        state = {}
+
+        def start():
+            desktop._start_x()
+            compositor.start()
+            state["x"] = XWindows(desktop.display)
+        if report.run("displays start (Xvfb, weston on it)", start):
+            dead_x = no_display_cases()[1][1]
+            for row in ROWS:
+                settings, code, _, where, size = row
+                name = "%s: %s" % (" ".join("%s=%s" % kv for kv in settings.items()) or "nothing set",
+                                   "exit %d" % code if where is None else
+                                   "window on %s%s, exit 0" % (where, " %dx%d" % size if size else ""))
+                report.run(name, run_row, desktop, compositor, state["x"],
+                           os.path.abspath(args.binary), dead_x, row)
+    finally:
+        processes.stop_all()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    print("%d passed, %d failed" % (report.passed, report.failed))
+    return 0 if report.failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,275 @@
+#!/usr/bin/env python3
+"""The real quarterwave window under weston, a Wayland compositor, run with
+its x11 backend on a private Xvfb so that the keys and clicks xdotool sends
+reach the focused Wayland client. Results are read back through the
+accessibility tree, the titles and app id from the client's protocol log
+(WAYLAND_DEBUG), the window frames from screenshots of weston's output.
+
+    python3 WaylandE2E.py --binary PATH [--locale C|ru_RU.UTF-8]
+
+Needs: Xvfb, weston, Qt's Wayland plugin (qt6-wayland), xdotool, ImageMagick,
+dbus-daemon, dbus-send, at-spi2-core. Standard library only.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ProgramE2E import (APPEAR_TIMEOUT, STEP_TIMEOUT, WARNING_TEXT, WARNING_TITLE, Accessibility,
+                        Desktop, Failed, Processes, Report, expect, poll, sanitizer_options)
+
+SOCKET = "quarterwave-e2e"
+OUTPUT_SIZE = (800, 600)
+CLIENT_SIZE = (160, 88)
+LENGTHS = {"C": "0.517241379310345", "ru_RU.UTF-8": "0,517241379310345"}
+WESTON_INI = """[core]
+idle-time=0
+[shell]
+background-color=0xff204060
+panel-position=none
+locking=false
+# A window fading in or out is neither there nor gone: the screenshots
+# compare whole frames against the bare output.
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+[keyboard]
+keymap_layout=us
+"""
+
+
+class Compositor:
+    """weston inside a window of the suite's own Xvfb."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.env = None
+
+    def start(self):
+        d = self.desktop
+        # Clients see Wayland only: X is weston's, not theirs.
+        self.env = {k: v for k, v in d.env.items() if k != "DISPLAY"}
+        self.env["WAYLAND_DISPLAY"] = SOCKET
+        ini = os.path.join(d.scratch, "weston.ini")
+        with open(ini, "w") as f:
+            f.write(WESTON_INI)
+        log = open(os.path.join(d.scratch, "weston.log"), "wb")
+        self.process = d.processes.start(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + SOCKET,
+             "--width=%d" % OUTPUT_SIZE[0], "--height=%d" % OUTPUT_SIZE[1], "--config=" + ini,
+             "--log=" + os.path.join(d.scratch, "weston.log")],
+            stdout=log, stderr=log, env=d.env)
+        socket = os.path.join(d.runtime_dir, SOCKET)
+        up = poll(lambda: os.path.exists(socket) or self.process.poll() is not None,
+                  STEP_TIMEOUT * 2, 0.1)
+        expect(up and self.process.poll() is None, "weston did not start: %s" % self.log()[-2000:])
+        # Its output window, where the pointer has to be for keys to reach it.
+        found = poll(lambda: self.window(), STEP_TIMEOUT, 0.1)
+        expect(found, "weston shows no window on the X server: %s" % self.log()[-2000:])
+        # What the output shows with no client: windows are what differs.
+        time.sleep(1.0)
+        self.baseline = self.pixels()
+
+    def log(self):
+        with open(os.path.join(self.desktop.scratch, "weston.log"), "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def window(self):
+        out = self.desktop.run(["xwininfo", "-root", "-children"], check=False)
+        m = re.search(r"(0x[0-9a-f]+) \"Weston Compositor", out)
+        return m.group(1) if m else None
+
+    def pixels(self):
+        """(width, height, rows of RGB triples) of the screen."""
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.desktop.env,
+                             timeout=30).stdout
+        m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+        expect(m, "no screenshot")
+        width, height = int(m.group(1)), int(m.group(2))
+        data = ppm[m.end():]
+        return width, height, data
+
+    def frame(self):
+        """The bounding box (x, y, w, h) of what differs from the bare
+        output: the window as weston shows it, title bar included."""
+        width, _, data = self.pixels()
+        base = self.baseline[2]
+        w, h = OUTPUT_SIZE
+        xs, ys = [], []
+        for y in range(h):
+            start, end = y * width * 3, (y * width + w) * 3
+            if data[start:end] == base[start:end]:
+                continue
+            for x in range(w):
+                at = start + x * 3
+                if data[at:at + 3] != base[at:at + 3]:
+                    xs.append(x)
+                    ys.append(y)
+        if not xs:
+            return None
+        return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+
+class Program:
+    def __init__(self, compositor, binary, locale):
+        self.compositor = compositor
+        self.desktop = compositor.desktop
+        self.binary = binary
+        self.locale = locale
+        self.stderr_path = os.path.join(self.desktop.scratch, "program.stderr")
+
+    def start(self):
+        env = dict(self.compositor.env, LC_ALL=self.locale, LANG=self.locale,
+                   XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="1",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **sanitizer_options())
+        # Qt's Wayland plugin leaves libwayland-client proxies and keymaps at
+        # exit, and is unloaded before LeakSanitizer looks, so they cannot be
+        # told apart from ours here; SessionMemory checks our leaks on X11.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        self.stderr = open(self.stderr_path, "wb")
+        self.process = self.desktop.processes.start(
+            [self.binary], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=self.stderr, env=env, cwd=self.desktop.scratch)
+
+    def protocol(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def requests(self, name):
+        """Arguments of each request the client sent by that name, in order."""
+        return re.findall(r"-> xdg_toplevel@\d+\.%s\((.*)\)" % re.escape(name), self.protocol())
+
+
+def run_checks(report, desktop, compositor, program, a11y, locale):
+    d = desktop
+    app = {}
+
+    def window_appears():
+        app["node"] = a11y.application(program.process.pid)
+        expect(app["node"], "the program never appeared on the accessibility bus")
+        tops = poll(lambda: a11y.children(app["node"]), APPEAR_TIMEOUT)
+        expect(len(tops) == 1, "expected one window, saw %s" % tops)
+        app["main"] = tops[0]
+        # Settled once the frame stops changing.
+        last = {}
+        poll(lambda: (lambda f: f is not None and last.setdefault("f", f) == f
+                      or last.update(f=f))(compositor.frame()), APPEAR_TIMEOUT, 0.5)
+        app["frame"] = compositor.frame()
+        expect(app["frame"], "weston shows no window of the program")
+        width, height = a11y.extents(app["main"])[2:]
+        expect((width, height) == CLIENT_SIZE, "client area %dx%d, expected %dx%d"
+               % ((width, height) + CLIENT_SIZE))
+
+    def title_and_app_id():
+        titles = [t for t in program.requests("set_title")]
+        app_ids = program.requests("set_app_id")
+        expect(titles == ['""'], "xdg_toplevel.set_title sent %s, expected only \"\"" % titles)
+        expect(app_ids == ['"quarterwave"'], "set_app_id sent %s" % app_ids)
+
+    def fields():
+        texts = [n for n in a11y.children(app["main"]) if a11y.role(n) == "text"]
+        expect(len(texts) == 2, "expected two text fields, saw %d" % len(texts))
+        return sorted(texts, key=lambda n: a11y.extents(n)[1])  # Edit1 above Edit2
+
+    def text_of(node):
+        reply = a11y.call(node[0], node[1], "org.a11y.atspi.Text.GetText", "int32:0", "int32:-1")
+        return re.findall(r'string "(.*)"', reply)[0]
+
+    def calculation():
+        # Typed straight away: the frequency field has the focus at start.
+        d.xdotool("type", "--delay", "40", "145")
+        d.xdotool("key", "--delay", "40", "Tab", "Tab", "space")
+        length = fields()[1]
+        shown = poll(lambda: text_of(length) == LENGTHS[locale], STEP_TIMEOUT)
+        expect(shown, "length field shows %r, expected %r" % (text_of(length), LENGTHS[locale]))
+
+    def warning():
+        d.xdotool("key", "--delay", "40", "shift+Tab", "shift+Tab", "ctrl+a")
+        d.xdotool("type", "--delay", "40", "abc")
+        d.xdotool("key", "--delay", "40", "Tab", "Tab", "space")
+        boxes = poll(lambda: [t for t in a11y.children(app["node"]) if t != app["main"]],
+                     STEP_TIMEOUT)
+        expect(len(boxes) == 1, "expected one message window, saw %s" % boxes)
+        box = boxes[0]
+        seen = (a11y.role(box), a11y.name(box),
+                [a11y.name(n) for n in a11y.descendants(box) if a11y.role(n) == "label" and a11y.name(n)])
+        expect(seen == ("alert message", WARNING_TITLE, [WARNING_TEXT]),
+               "message window reads %r" % (seen,))
+        titles = program.requests("set_title")
+        expect('"%s"' % WARNING_TITLE in titles, "no set_title(%r) in %s" % (WARNING_TITLE, titles))
+        d.xdotool("key", "Return")
+        gone = poll(lambda: len(a11y.children(app["node"])) == 1, STEP_TIMEOUT)
+        expect(gone, "message window still open after Return")
+        length = fields()[1]
+        expect(text_of(length) == LENGTHS[locale],
+               "length field shows %r after the warning" % text_of(length))
+
+    def close():
+        x, y, width, _ = app["frame"]
+        # The close button of Qt's own title bar, at its right end.
+        # weston follows relative motion only: to the corner, then on from there.
+        d.xdotool("mousemove_relative", "--", -4000, -4000)
+        d.xdotool("mousemove_relative", x + width - 20, y + 15)
+        d.xdotool("click", "1")
+        try:
+            code = program.process.wait(APPEAR_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failed("still running %.0f s after its close button was clicked" % APPEAR_TIMEOUT)
+        errors = [l for l in program.protocol().splitlines() if not l.startswith("[")]
+        expect(code == 0, "exit code %d after close; stderr:\n%s" % (code, "\n".join(errors[-30:])))
+
+    for name, check in [("window appears, client area %dx%d" % CLIENT_SIZE, window_appears),
+                        ("empty title, app id quarterwave", title_and_app_id),
+                        ("typed 145, calculated", calculation),
+                        ("typed abc: a titled warning, dismissed with Return", warning),
+                        ("closed with its close button: exit code 0", close)]:
+        if not report.run(name, check) and name.startswith("window"):
+            return
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--locale", default="C", choices=sorted(LENGTHS))
+    args = parser.parse_args()
+    for tool in ("Xvfb", "weston", "xdotool", "import", "dbus-daemon", "dbus-send"):
+        if shutil.which(tool) is None:
+            print("missing tool: %s" % tool)
+            print("0 passed, 1 failed")
+            return 1
+
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    report = Report()
+    processes = Processes()
+    scratch = tempfile.mkdtemp(prefix="quarterwave-wayland-")
+    try:
+        desktop = Desktop(processes, scratch)
+        compositor = Compositor(desktop)
+
+        def start():
+            desktop._start_x()
+            desktop._start_buses()
+            compositor.start()
+        if report.run("desktop starts (Xvfb, weston, session and accessibility bus)", start):
+            program = Program(compositor, os.path.abspath(args.binary), args.locale)
+            program.start()
+            run_checks(report, desktop, compositor, program, Accessibility(desktop), args.locale)
+    finally:
+        processes.stop_all()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    print("%d passed, %d failed" % (report.passed, report.failed))
+    return 0 if report.failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
