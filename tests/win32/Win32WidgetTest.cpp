@@ -515,16 +515,39 @@ TEST(LabelOfARemadeBox, StaysBeforeTheNewWindow)
 
 // ---- Accessible names through oleacc -----------------------------------------
 
+// Wine's oleacc (8.0) gives each window a client object only. What it shows,
+// checked below: an edit control's name from the static control just before
+// it in Z order, its text role and its text as the value. What it cannot
+// show, so not checked here:
+// - the combo box itself: a plain client object, no combo box role, its own
+//   window text as its name and no value; the unit it reports is read from
+//   its field, an edit control;
+// - the button: no push button role and no default action, so no click
+//   through accessibility; the label: no static text role;
+// - the main window: OBJID_WINDOW objects answer E_NOTIMPL to everything, and
+//   the client object's name is the window text, which is empty by design;
+//   the title is on the application's hidden taskbar window.
 struct TAccessible {
     HRESULT made = E_FAIL;
     HRESULT named = E_FAIL;
     std::wstring name;
+    HRESULT valued = E_FAIL;
+    std::wstring value;
     LONG role = 0;
 };
 
 // IID_IAccessible by value: the x86-64 liboleacc.a resolves the name to an
 // import thunk, and the id read from there is code bytes.
 constexpr GUID kIAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+std::wstring Take(BSTR text)
+{
+    if (text == nullptr)
+        return {};
+    std::wstring taken(text, SysStringLen(text));
+    SysFreeString(text);
+    return taken;
+}
 
 TAccessible AccessibleOf(HWND hwnd)
 {
@@ -540,10 +563,10 @@ TAccessible AccessibleOf(HWND hwnd)
     self.lVal = CHILDID_SELF;
     BSTR name = nullptr;
     result.named = object->get_accName(self, &name);
-    if (name != nullptr) {
-        result.name.assign(name, SysStringLen(name));
-        SysFreeString(name);
-    }
+    result.name = Take(name);
+    BSTR value = nullptr;
+    result.valued = object->get_accValue(self, &value);
+    result.value = Take(value);
     VARIANT role;
     VariantInit(&role);
     if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4)
@@ -561,19 +584,35 @@ TEST_F(TForm1Window, FieldsAreNamedByTheirLabels)
     struct TRow {
         const char* field;
         HWND hwnd;
-        const wchar_t* name;
+        const wchar_t* name;  // null: the field has no label
+        const wchar_t* value;
     } const rows[] = {
-        {"Edit1", form->Edit1->Handle(), L"f"},
-        {"Edit2", form->Edit2->Handle(), L"L"},
+        {"Edit1", form->Edit1->Handle(), L"f", L"145"},
+        {"Edit2", form->Edit2->Handle(), L"L", L"0,5"},
+        {"ComboBox1's field", ComboEdit(), nullptr, L"МГц"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.field);
         const TAccessible a = AccessibleOf(row.hwnd);
         ASSERT_EQ(a.made, S_OK);
-        EXPECT_EQ(a.named, S_OK);
-        EXPECT_EQ(Narrow(a.name), Narrow(row.name));
+        if (row.name != nullptr) {
+            EXPECT_EQ(a.named, S_OK);
+            EXPECT_EQ(Narrow(a.name), Narrow(row.name));
+        }
         EXPECT_EQ(a.role, ROLE_SYSTEM_TEXT);
+        EXPECT_EQ(a.valued, S_OK);
+        EXPECT_EQ(Narrow(a.value), Narrow(row.value));
     }
+}
+
+TEST_F(TForm1Window, UnitBoxReportsTheUnitAPickShows)
+{
+    Press(VK_TAB);
+    Press(VK_TAB);
+    Press(VK_TAB);
+    Press(VK_UP);
+    ASSERT_EQ(form->ComboBox1->ItemIndex, 0);
+    EXPECT_EQ(Narrow(AccessibleOf(ComboEdit()).value), Narrow(L"кГц"));
 }
 
 }  // namespace
