@@ -335,8 +335,8 @@ TEST_F(DriveProgram, ClickWritesTheLength)
         SetText(combo, c.unit);
         Click(button);
         const std::wstring expected = Length(c.length);
-        EXPECT_TRUE(WaitFor([&] { return Text(edit2) == expected; }, 5000)) << "Edit2 shows " << Text(edit2).size()
-                                                                              << " characters";
+        EXPECT_TRUE(WaitFor([&] { return Text(edit2) == expected; }, 5000))
+            << "Edit2 shows " << Text(edit2).size() << " characters";
     }
     // The field reads from its first digit.
     DWORD start = 1, end = 1;
@@ -411,10 +411,13 @@ TEST_F(DriveProgram, UnitCompletesFromTheItemsAsTyped)
         // The first of several characters may already show the whole item:
         // wait for the selection the last one leaves too.
         DWORD start = 0, end = 0;
-        EXPECT_TRUE(WaitFor([&] {
-            SendMessageW(comboEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-            return Text(combo) == c.shown && start == c.selectedFrom;
-        }, 5000)) << Text(combo).size();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                SendMessageW(comboEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+                return Text(combo) == c.shown && start == c.selectedFrom;
+            },
+            5000))
+            << Text(combo).size();
         EXPECT_EQ(start, c.selectedFrom);
         EXPECT_EQ(end, std::wstring(c.shown).size());
     }

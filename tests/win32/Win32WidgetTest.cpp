@@ -118,12 +118,24 @@ void Step(const keyboard_paths::TStep& step)
         return;
     }
     switch (step.key) {
-    case TKey::Tab: Press(VK_TAB); break;
-    case TKey::Enter: Press(VK_RETURN); break;
-    case TKey::Escape: Press(VK_ESCAPE); break;
-    case TKey::Up: Press(VK_UP); break;
-    case TKey::Down: Press(VK_DOWN); break;
-    case TKey::Backspace: Press(VK_BACK); break;
+    case TKey::Tab:
+        Press(VK_TAB);
+        break;
+    case TKey::Enter:
+        Press(VK_RETURN);
+        break;
+    case TKey::Escape:
+        Press(VK_ESCAPE);
+        break;
+    case TKey::Up:
+        Press(VK_UP);
+        break;
+    case TKey::Down:
+        Press(VK_DOWN);
+        break;
+    case TKey::Backspace:
+        Press(VK_BACK);
+        break;
     case TKey::AltDown:
         Send({KeyInput(VK_MENU, false), KeyInput(VK_DOWN, false), KeyInput(VK_DOWN, true), KeyInput(VK_MENU, true)});
         break;
@@ -459,10 +471,7 @@ void ExpectLabelsBeforeFields(const TForm1& form)
                                        form.Edit1->Handle()}));
 }
 
-TEST_F(TForm1Window, LabelsStandJustBeforeTheirFields)
-{
-    ExpectLabelsBeforeFields(*form);
-}
+TEST_F(TForm1Window, LabelsStandJustBeforeTheirFields) { ExpectLabelsBeforeFields(*form); }
 
 TEST_F(TForm1Window, LabelsStayBeforeTheirFieldsWhenTheTabOrderIsAppliedAgain)
 {
@@ -494,8 +503,10 @@ public:
                  "    TabOrder = 1\n  end\n"
                  "end\n",
                  "UnitForm", "TUnitForm",
-                 Publish(this).Field("Label1", &TUnitForm::Label1).Field("ComboBox1", &TUnitForm::ComboBox1).Field(
-                     "Edit1", &TUnitForm::Edit1));
+                 Publish(this)
+                     .Field("Label1", &TUnitForm::Label1)
+                     .Field("ComboBox1", &TUnitForm::ComboBox1)
+                     .Field("Edit1", &TUnitForm::Edit1));
     }
 };
 
@@ -503,7 +514,8 @@ TEST(LabelOfARemadeBox, StaysBeforeTheNewWindow)
 {
     TUnitForm form;
     ASSERT_EQ(form.Label1->FocusControl, form.ComboBox1);
-    for (TComboBoxStyle style : {TComboBoxStyle::csDropDownList, TComboBoxStyle::csSimple, TComboBoxStyle::csDropDown}) {
+    for (TComboBoxStyle style :
+         {TComboBoxStyle::csDropDownList, TComboBoxStyle::csSimple, TComboBoxStyle::csDropDown}) {
         SCOPED_TRACE(static_cast<int>(style));
         HWND before = form.ComboBox1->Handle();
         form.ComboBox1->Style = style;
