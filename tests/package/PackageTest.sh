@@ -91,7 +91,9 @@ window="$(timeout 20 xdotool search --sync --onlyvisible --class '^quarterwave$'
 [ "$(readlink "/proc/$app/exe")" = /usr/bin/quarterwave ] || fail "Exec did not run /usr/bin/quarterwave"
 class="$(xprop -id "$window" -notype WM_CLASS)"
 [ "$class" = 'WM_CLASS = "quarterwave", "quarterwave"' ] || fail "$class"
-xprop -id "$window" -notype _NET_WM_ICON | head -c 200 | grep -q '^_NET_WM_ICON' || fail "the window has no icon"
+# The icon may follow the window's first map by a moment.
+has_icon() { xprop -id "$window" -notype _NET_WM_ICON | head -c 200 | grep -q '^_NET_WM_ICON'; }
+desktop_poll 5 has_icon || fail "the window has no icon"
 # The desktop's task list shows the icon name: the program's title.
 title="$(LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_ICON_NAME)"
 [ "$title" = '_NET_WM_ICON_NAME = "Расчет длинны антены"' ] || fail "$title"
