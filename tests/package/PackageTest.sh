@@ -91,8 +91,9 @@ window="$(timeout 20 xdotool search --sync --onlyvisible --class '^quarterwave$'
 [ "$(readlink "/proc/$app/exe")" = /usr/bin/quarterwave ] || fail "Exec did not run /usr/bin/quarterwave"
 class="$(xprop -id "$window" -notype WM_CLASS)"
 [ "$class" = 'WM_CLASS = "quarterwave", "quarterwave"' ] || fail "$class"
-# The icon may follow the window's first map by a moment.
-has_icon() { xprop -id "$window" -notype _NET_WM_ICON | head -c 200 | grep -q '^_NET_WM_ICON'; }
+# The icon may follow the first map by a moment. -len keeps xprop from
+# printing all of it into a pipe that a reader has left (SIGPIPE under pipefail).
+has_icon() { [[ "$(xprop -id "$window" -notype -len 16 _NET_WM_ICON)" == "_NET_WM_ICON = "* ]]; }
 desktop_poll 5 has_icon || fail "the window has no icon"
 # The desktop's task list shows the icon name: the program's title.
 title="$(LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_ICON_NAME)"
