@@ -48,6 +48,14 @@ void TControl::SetParentFont(const bool& value)
     FollowParentFont();
 }
 
+// Children belong to their owner and may outlive the parent: they must not
+// later try to leave one that is gone.
+TWinControl::~TWinControl()
+{
+    for (TControl* child : controls_)
+        child->parent_ = nullptr;
+}
+
 int TWinControl::GetTabOrder() const
 {
     TWinControl* parent = GetParent();

@@ -2,12 +2,22 @@
 #define VCL_RTL_SYSUTILS_H
 
 #include <exception>
+#include <string_view>
 
 #include "vcl/rtl/System.h"
 
 // The regional decimal separator, used both to read and to write numbers.
 // '.' until the backend reads the user's regional settings.
 extern char DecimalSeparator;
+
+namespace vcl {
+
+// The DecimalSeparator a locale's decimal point gives, the point as the
+// system writes it in UTF-16: u"," -> ',', u"." -> '.'. One that is not a
+// single Windows-1251 character falls back to '.': u"\u066B", u"", u",," -> '.'.
+char SeparatorFromLocale(std::u16string_view decimalPoint);
+
+}  // namespace vcl
 
 class Exception : public std::exception {
 public:

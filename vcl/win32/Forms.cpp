@@ -57,10 +57,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND:
         if (form != nullptr && form->Native().brush == nullptr && form->Native().colorSet) {
-            const COLORREF color = (static_cast<std::uint32_t>(form->Color()) & 0xFF000000u) == 0x80000000u
-                                       ? GetSysColor(static_cast<int>(form->Color() & 0xFF))
-                                       : static_cast<COLORREF>(form->Color() & 0x00FFFFFF);
-            form->Native().brush = CreateSolidBrush(color);
+            form->Native().brush = CreateSolidBrush(ToColorRef(form->Color()));
         }
         if (form != nullptr && form->Native().brush != nullptr) {
             RECT r;

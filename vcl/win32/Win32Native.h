@@ -51,11 +51,12 @@ const wchar_t* FormClassName();
 TControl* ControlOf(HWND hwnd);
 void Bind(HWND hwnd, TControl* control);
 
+COLORREF ToColorRef(TColor color);
+
 // Sends the child's events (button clicks, colours) to its control.
 bool HandleChildMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 void ReadDecimalSeparator();
-char SeparatorFromLocale(std::wstring_view decimalPoint);
 
 void ApplyGeometry(TControl& control);
 HWND MakeChild(const wchar_t* className, DWORD style, DWORD exStyle);

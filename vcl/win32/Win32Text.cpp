@@ -64,22 +64,13 @@ void Bind(HWND hwnd, TControl* control)
         RemovePropW(hwnd, kControl);
 }
 
-char SeparatorFromLocale(std::wstring_view decimalPoint)
-{
-    const AnsiString narrow = FromWide(decimalPoint);
-    // '?' is what a character outside Windows-1251 turns into.
-    if (narrow.size() != 1 || (narrow[0] == '?' && decimalPoint != L"?") || narrow[0] == '\0')
-        return '.';
-    return narrow[0];
-}
-
 void ReadDecimalSeparator()
 {
     wchar_t buffer[8] = {};
     const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8);
     // n counts the terminating NUL; a longer separator fails and falls back too.
-    DecimalSeparator = SeparatorFromLocale(n > 1 ? std::wstring_view(buffer, static_cast<std::size_t>(n - 1))
-                                                 : std::wstring_view());
+    DecimalSeparator = vcl::SeparatorFromLocale(
+        std::u16string_view(reinterpret_cast<const char16_t*>(buffer), n > 1 ? static_cast<std::size_t>(n - 1) : 0));
 }
 
 }  // namespace vcl::win32
