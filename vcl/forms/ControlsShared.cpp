@@ -113,6 +113,10 @@ void AssignLabelsByLayout(TWinControl& parent)
     }
 }
 
+AnsiString TApplication::ExeName() const { return vcl::ExecutablePath(); }
+
+AnsiString vcl::ProgramName() { return ChangeFileExt(ExtractFileName(Application->ExeName()), ""); }
+
 TApplication* Application = nullptr;
 
 namespace {

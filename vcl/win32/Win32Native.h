@@ -31,6 +31,9 @@ struct TNativeControl {
 namespace vcl::win32 {
 
 std::wstring ToWide(std::string_view text);
+// The program's name followed by `suffix`: the names of our window classes
+// and window properties, which must meet no other module's in the process.
+std::wstring ProgramNamed(std::wstring_view suffix);
 AnsiString FromWide(std::wstring_view text);
 AnsiString WindowText(HWND hwnd);
 void SetTextOf(HWND hwnd, const AnsiString& text);

@@ -12,6 +12,8 @@ std::wstring ToWide(std::string_view text)
     return std::wstring(wide.begin(), wide.end());
 }
 
+std::wstring ProgramNamed(std::wstring_view suffix) { return ToWide(vcl::ProgramName()).append(suffix); }
+
 AnsiString FromWide(std::wstring_view text)
 {
     return Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
@@ -47,21 +49,25 @@ namespace {
 
 // A property of our own name: the system's windows (a message box, the edit
 // part of a combo box) may use their user data for something else.
-constexpr wchar_t kControl[] = L"qw.control";
+const wchar_t* ControlProperty()
+{
+    static const std::wstring name = ProgramNamed(L".control");
+    return name.c_str();
+}
 
 }  // namespace
 
 TControl* ControlOf(HWND hwnd)
 {
-    return hwnd != nullptr ? static_cast<TControl*>(GetPropW(hwnd, kControl)) : nullptr;
+    return hwnd != nullptr ? static_cast<TControl*>(GetPropW(hwnd, ControlProperty())) : nullptr;
 }
 
 void Bind(HWND hwnd, TControl* control)
 {
     if (control != nullptr)
-        SetPropW(hwnd, kControl, control);
+        SetPropW(hwnd, ControlProperty(), control);
     else
-        RemovePropW(hwnd, kControl);
+        RemovePropW(hwnd, ControlProperty());
 }
 
 void ReadDecimalSeparator()
