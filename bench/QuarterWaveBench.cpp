@@ -13,10 +13,10 @@
 namespace {
 
 // What a radio amateur types: band frequencies in MHz and kHz.
-const std::vector<std::string> Frequencies = {"145", "7,1", "433,92", "28,5", "3650", "14,2", "1,8", "50,15",
-                                              "144,8", "7000", "137", "0,475"};
-const std::vector<std::string> FrequenciesC = {"145", "7.1", "433.92", "28.5", "3650", "14.2", "1.8", "50.15",
-                                               "144.8", "7000", "137", "0.475"};
+const std::vector<std::string> Frequencies = {"145", "7,1",   "433,92", "28,5", "3650", "14,2",
+                                              "1,8", "50,15", "144,8",  "7000", "137",  "0,475"};
+const std::vector<std::string> FrequenciesC = {"145", "7.1",   "433.92", "28.5", "3650", "14.2",
+                                               "1.8", "50.15", "144.8",  "7000", "137",  "0.475"};
 
 void BM_CalcQuarterWave(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 # Usage: bash scripts/bench-startup.sh [runs]   (default 30 each)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/Desktop.sh
 bash scripts/setup.sh
 runs="${1:-30}"
 build=build/bench
@@ -12,26 +13,11 @@ cmake --preset bench >/dev/null
 cmake --build "$build" -j "$(nproc)" --target quarterwave StartupFloor >/dev/null
 
 work="$(mktemp -d)"
-pids=()
-cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'desktop_stop; rm -rf "$work"' EXIT
 
 # A black root: an unpainted window shows black, never the controls' colours.
-Xvfb -displayfd 3 -br -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+start_xvfb "$work" 1024x768x24 -br
+start_window_manager "$work"
 
 mkdir -m 700 "$work/run"
 echo "$(lscpu | sed -n 's/^Model name: *//p'), $(nproc) CPUs, $(date -u +%F)"

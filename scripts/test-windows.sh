@@ -5,22 +5,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/Packages.sh
+source scripts/Desktop.sh
 # 32-bit Wine runs the i686 build.
 install_missing cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64 wine32:i386 xvfb locales
 ensure_ru_locale
 
-# A display for the windows; the one prefix is made before anything runs in it.
-# -displayfd lets the server take the first free number, so parallel runs never collide.
-display_file="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$display_file"' EXIT
-for _ in $(seq 100); do
-  [ -s "$display_file" ] && break
-  sleep 0.1
-done
-[ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' < "$display_file")"
+# A display for the windows, with no window manager; the one prefix is made
+# before anything runs in it.
+work="$(mktemp -d)"
+trap 'desktop_stop; rm -rf "$work"' EXIT
+start_xvfb "$work" 1280x1024x24
 build="${QW_BUILD_ROOT:-build}"
 export QW_WINEPREFIX="${QW_WINEPREFIX:-$(realpath -m "$build")/wine-prefix}"
 mkdir -p "$build"

@@ -37,13 +37,19 @@ TEST(Cp1251, CharactersOutsideBecomeOneQuestionMarkEach)
         std::u16string in;
         AnsiString out;
     } const cases[] = {
-        {u"\u20AC5", "\x88" "5"},
+        {u"\u20AC5", "\x88"
+                     "5"},
         {u"a\U0001F600b", "a?b"},
         {u"\u05D0\u200F1", "??1"},
         {std::u16string{char16_t(0xD800), u'x'}, "?x"},  // lone high surrogate
         {std::u16string{u'x', char16_t(0xDC00)}, "x?"},  // lone low surrogate
         {std::u16string{char16_t(0xD800)}, "?"},         // at the very end
-        {std::u16string(u"1\0" "2", 3), std::string("1\0" "2", 3)},
+        {std::u16string(u"1\0"
+                        "2",
+                        3),
+         std::string("1\0"
+                     "2",
+                     3)},
         {u"", ""},
     };
     for (const TCase& c : cases)

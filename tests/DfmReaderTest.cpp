@@ -64,8 +64,10 @@ std::string Show(const TDfmValue& v)
 {
     std::string out;
     switch (v.kind) {
-    case Kind::Integer: return std::to_string(v.integer);
-    case Kind::Identifier: return v.identifier;
+    case Kind::Integer:
+        return std::to_string(v.integer);
+    case Kind::Identifier:
+        return v.identifier;
     case Kind::String:
         out = "'";
         for (char16_t u : v.string)
@@ -90,10 +92,14 @@ bool SameValue(const TDfmValue& a, const TDfmValue& b, bool withLines)
     if (a.kind != b.kind || (withLines && a.line != b.line))
         return false;
     switch (a.kind) {
-    case Kind::Integer: return a.integer == b.integer;
-    case Kind::Identifier: return a.identifier == b.identifier;
-    case Kind::String: return a.string == b.string;
-    case Kind::Set: return a.set == b.set;
+    case Kind::Integer:
+        return a.integer == b.integer;
+    case Kind::Identifier:
+        return a.identifier == b.identifier;
+    case Kind::String:
+        return a.string == b.string;
+    case Kind::Set:
+        return a.set == b.set;
     case Kind::List:
         return std::equal(a.list.begin(), a.list.end(), b.list.begin(), b.list.end(),
                           [&](const TDfmValue& x, const TDfmValue& y) { return SameValue(x, y, withLines); });
@@ -112,8 +118,7 @@ void ExpectSameTree(const TDfmObject& a, const TDfmObject& b)
         EXPECT_EQ(a.properties[i].name, b.properties[i].name);
         EXPECT_EQ(a.properties[i].line, b.properties[i].line);
         EXPECT_TRUE(SameValue(a.properties[i].value, b.properties[i].value, true))
-            << a.properties[i].name << ": " << Show(a.properties[i].value) << " vs "
-            << Show(b.properties[i].value);
+            << a.properties[i].name << ": " << Show(a.properties[i].value) << " vs " << Show(b.properties[i].value);
     }
     ASSERT_EQ(a.children.size(), b.children.size());
     for (std::size_t i = 0; i < a.children.size(); ++i)
@@ -193,12 +198,15 @@ TEST_F(Unit1File, TreeHoldsExactlyTheMainWindow)
     const TDfmObject form = ReadDfm(text, "Unit1.dfm");
 
     const std::vector<std::pair<std::string, TDfmValue>> labelFont = {
-        {"Font.Charset", Id("RUSSIAN_CHARSET")}, {"Font.Color", Id("clWindowText")},
-        {"Font.Height", Int(-19)},               {"Font.Name", Str(u"Arial")},
+        {"Font.Charset", Id("RUSSIAN_CHARSET")},
+        {"Font.Color", Id("clWindowText")},
+        {"Font.Height", Int(-19)},
+        {"Font.Name", Str(u"Arial")},
         {"Font.Style", SetOf({"fsBold"})},
     };
     auto label = [&](std::string name, int left, int top, int width, char16_t caption) {
-        ExpectedObject o{std::move(name), "TLabel",
+        ExpectedObject o{std::move(name),
+                         "TLabel",
                          {{"Left", Int(left)},
                           {"Top", Int(top)},
                           {"Width", Int(width)},
@@ -209,7 +217,8 @@ TEST_F(Unit1File, TreeHoldsExactlyTheMainWindow)
         return o;
     };
     auto edit = [](std::string name, int top, int tabOrder) {
-        return ExpectedObject{std::move(name), "TEdit",
+        return ExpectedObject{std::move(name),
+                              "TEdit",
                               {{"Left", Int(20)},
                                {"Top", Int(top)},
                                {"Width", Int(69)},
@@ -313,7 +322,7 @@ TEST_F(Unit1File, CutAtAnyByteFailsCleanlyUntilTheFinalEnd)
 
 TEST(DfmReader, KeepsKindsNamesAndLinesOfADocument)
 {
-    const TDfmObject f = ReadDfm("object F: TF\n"                      // 1
+    const TDfmObject f = ReadDfm("object F: TF\n"                       // 1
                                  "  Font.Style = [fsBold, fsItalic]\n"  // 2
                                  "  Ref = Form2.Button1\n"              // 3
                                  "  Items.Strings = (\n"                // 4

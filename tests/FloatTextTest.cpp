@@ -78,7 +78,10 @@ TEST(ScanFloat, SplitsAcceptedTextsAndRejectsTheRest)
 TEST(ScanFloat, NulIsAForeignCharacter)
 {
     EXPECT_FALSE(ScanFloat(std::string_view("1\0", 2), ','));
-    EXPECT_FALSE(ScanFloat(std::string_view("\0" "1", 2), ','));
+    EXPECT_FALSE(ScanFloat(std::string_view("\0"
+                                            "1",
+                                            2),
+                           ','));
 }
 
 TEST(ScanFloat, SeparatorIsTheArgument)
@@ -143,20 +146,20 @@ TEST(FloatToStr, GeneralFormatWithFifteenDigits)
         {75000.0L, "75000"},
         {25.0L, "25"},
         {0.0001L, "0,0001"},
-        {0.000099999999999999995L, "0,0001"},   // rounds up into fixed notation
+        {0.000099999999999999995L, "0,0001"},  // rounds up into fixed notation
         {0.0000999999999999L, "9,99999999999E-5"},
         {2.5e-5L, "2,5E-5"},
         {7.5e16L, "7,5E16"},
         {1e15L, "1E15"},
         {999999999999999.0L, "999999999999999"},
-        {999999999999999.5L, "1E15"},           // the carry moves it to scientific
+        {999999999999999.5L, "1E15"},  // the carry moves it to scientific
         {123456789012345678.0L, "1,23456789012346E17"},
         {1.0L / 3, "0,333333333333333"},
         {2.0L / 3, "0,666666666666667"},
         {100.0L, "100"},
         {1e-300L, "1E-300"},
         {7.5e307L, "7,5E307"},
-        {std::ldexp(1.0L, -22), "2,38418579101563E-7"},   // exact tie, away from zero
+        {std::ldexp(1.0L, -22), "2,38418579101563E-7"},  // exact tie, away from zero
         {-std::ldexp(1.0L, -22), "-2,38418579101563E-7"},
         {0.125L, "0,125"},
         {1.5e-323L, "1,5E-323"},

@@ -93,7 +93,8 @@ protected:
         for (int i = 0; i < form->ControlCount(); ++i) {
             TControl* control = form->Controls(i);
             QWidget* w = WidgetOf(control);
-            TControlState c{QString::fromStdString(control->Name), w->geometry(), w->isVisible(), w->isEnabled(), {}, {}};
+            TControlState c{
+                QString::fromStdString(control->Name), w->geometry(), w->isVisible(), w->isEnabled(), {}, {}};
             if (auto* edit = qobject_cast<QLineEdit*>(w)) {
                 c.text = edit->text();
             } else if (auto* box = qobject_cast<QComboBox*>(w)) {
@@ -239,14 +240,16 @@ TEST_F(HostileInputTest, StrangeCharactersInEitherField)
         {u"14"_qs + nul + u"5"_qs, mhz, fails},
         {u"145"_qs + nul, mhz, fails},
         {u"145\r\n"_qs, mhz, fails},
-        {u"\x01" "145"_qs, mhz, fails},
-        {u"\u200F145"_qs, mhz, fails},       // right-to-left mark
+        {u"\x01"
+         "145"_qs,
+         mhz, fails},
+        {u"\u200F145"_qs, mhz, fails},  // right-to-left mark
         {u"145\u200F"_qs, mhz, fails},
-        {u"\u202E541"_qs, mhz, fails},       // right-to-left override
-        {u"1\u00A045"_qs, mhz, fails},       // no-break space, in Windows-1251 as 0xA0
-        {u"145\u20AC"_qs, mhz, fails},       // euro sign, 0x88 there
-        {u"145\U0001F600"_qs, mhz, fails},   // emoji: a surrogate pair
-        {u"145\U000E0041"_qs, mhz, fails},   // a tag character, invisible
+        {u"\u202E541"_qs, mhz, fails},           // right-to-left override
+        {u"1\u00A045"_qs, mhz, fails},           // no-break space, in Windows-1251 as 0xA0
+        {u"145\u20AC"_qs, mhz, fails},           // euro sign, 0x88 there
+        {u"145\U0001F600"_qs, mhz, fails},       // emoji: a surrogate pair
+        {u"145\U000E0041"_qs, mhz, fails},       // a tag character, invisible
         {u"\uFF11\uFF14\uFF15"_qs, mhz, fails},  // fullwidth digits: outside Windows-1251
         {u"\u0661\u0664\u0665"_qs, mhz, fails},  // Arabic-Indic digits
         {u"145"_qs, u""_qs, fails},

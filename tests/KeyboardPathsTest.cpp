@@ -57,13 +57,27 @@ void Step(const keyboard_paths::TStep& step)
         return;
     }
     switch (step.key) {
-    case TKey::Tab: Press(Qt::Key_Tab, Qt::NoModifier, u"\t"_qs); break;
-    case TKey::Enter: Press(Qt::Key_Return, Qt::NoModifier, u"\r"_qs); break;
-    case TKey::Escape: Press(Qt::Key_Escape, Qt::NoModifier, u"\x1b"_qs); break;
-    case TKey::Up: Press(Qt::Key_Up); break;
-    case TKey::Down: Press(Qt::Key_Down); break;
-    case TKey::AltDown: Press(Qt::Key_Down, Qt::AltModifier); break;
-    case TKey::Backspace: Press(Qt::Key_Backspace, Qt::NoModifier, u"\b"_qs); break;
+    case TKey::Tab:
+        Press(Qt::Key_Tab, Qt::NoModifier, u"\t"_qs);
+        break;
+    case TKey::Enter:
+        Press(Qt::Key_Return, Qt::NoModifier, u"\r"_qs);
+        break;
+    case TKey::Escape:
+        Press(Qt::Key_Escape, Qt::NoModifier, u"\x1b"_qs);
+        break;
+    case TKey::Up:
+        Press(Qt::Key_Up);
+        break;
+    case TKey::Down:
+        Press(Qt::Key_Down);
+        break;
+    case TKey::AltDown:
+        Press(Qt::Key_Down, Qt::AltModifier);
+        break;
+    case TKey::Backspace:
+        Press(Qt::Key_Backspace, Qt::NoModifier, u"\b"_qs);
+        break;
     }
 }
 
@@ -142,8 +156,8 @@ TEST_F(UnitBoxStateTest, WhatTheBoxShowsWhileTyping)
         form->Show();
         QApplication::setActiveWindow(vcl::qt::WidgetOf(form.get()));
         QCoreApplication::processEvents();
-        for (const keyboard_paths::TStep& step : {keyboard_paths::TStep(Tab), keyboard_paths::TStep(Tab),
-                                                  keyboard_paths::TStep(Tab)})
+        for (const keyboard_paths::TStep& step :
+             {keyboard_paths::TStep(Tab), keyboard_paths::TStep(Tab), keyboard_paths::TStep(Tab)})
             Step(step);
         for (const keyboard_paths::TStep& step : row.steps)
             Step(step);
@@ -158,9 +172,9 @@ TEST_F(UnitBoxStateTest, WhatTheBoxShowsWhileTyping)
 TEST_F(UnitBoxStateTest, EnterKeepsASelectedPartOfAUnit)
 {
     using enum TKey;
-    for (const keyboard_paths::TStep& step : {keyboard_paths::TStep(Tab), keyboard_paths::TStep(Tab),
-                                              keyboard_paths::TStep(Tab), keyboard_paths::TStep("к"),
-                                              keyboard_paths::TStep(Backspace)})
+    for (const keyboard_paths::TStep& step :
+         {keyboard_paths::TStep(Tab), keyboard_paths::TStep(Tab), keyboard_paths::TStep(Tab),
+          keyboard_paths::TStep("к"), keyboard_paths::TStep(Backspace)})
         Step(step);
     Press(Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(combo()->lineEdit()->selectedText(), u"к"_qs);

@@ -66,8 +66,8 @@ std::vector<Entry> entries(const Bytes& f)
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = IconDirSize + i * EntrySize;
         const auto dim = [&](std::size_t o) { return f.at(at + o) == 0 ? 256 : int(f.at(at + o)); };
-        out.push_back({dim(0), dim(1), f.at(at + 2), f.at(at + 3), le16(f, at + 4), le16(f, at + 6),
-                       le32(f, at + 8), le32(f, at + 12)});
+        out.push_back({dim(0), dim(1), f.at(at + 2), f.at(at + 3), le16(f, at + 4), le16(f, at + 6), le32(f, at + 8),
+                       le32(f, at + 12)});
     }
     return out;
 }
@@ -78,8 +78,8 @@ struct Rgba {
 
 struct Image {
     int size = 0;
-    std::vector<Rgba> pixels;      // top row first
-    std::vector<bool> maskedOut;   // AND mask bit per pixel, same order
+    std::vector<Rgba> pixels;     // top row first
+    std::vector<bool> maskedOut;  // AND mask bit per pixel, same order
 };
 
 Image decodeDib(const Bytes& f, const Entry& e)
@@ -89,8 +89,8 @@ Image decodeDib(const Bytes& f, const Entry& e)
         throw std::runtime_error("entry is not a BITMAPINFOHEADER DIB (PNG entry?)");
     const auto width = static_cast<std::int32_t>(le32(f, at + 4));
     const auto height = static_cast<std::int32_t>(le32(f, at + 8));
-    if (width != e.width || height != 2 * e.height || le16(f, at + 12) != 1 || le16(f, at + 14) != 32
-        || le32(f, at + 16) != 0)
+    if (width != e.width || height != 2 * e.height || le16(f, at + 12) != 1 || le16(f, at + 14) != 32 ||
+        le32(f, at + 16) != 0)
         throw std::runtime_error("DIB header disagrees with a 32 bpp BI_RGB image of the listed size");
 
     const std::size_t n = static_cast<std::size_t>(width);

@@ -10,7 +10,7 @@ namespace {
 struct TCase {
     const char* frequency;  // written for ',' as the separator
     const char* unit;
-    const char* expected;   // nullptr: the calculation fails
+    const char* expected;  // nullptr: the calculation fails
 };
 
 // Written with ','; the '.' run swaps the two characters in input and output,
@@ -37,14 +37,14 @@ const TCase Cases[] = {
     {"1e0000000002", "МГц", "0,75"},
     {"0", "МГц", nullptr},
     {"-0", "кГц", nullptr},
-    {",", "МГц", nullptr},  // a lone separator reads as zero
+    {",", "МГц", nullptr},       // a lone separator reads as zero
     {"1e-400", "МГц", nullptr},  // rounds to zero as a double
     {"14.2", "МГц", nullptr},
     {"1 000", "кГц", nullptr},
     {"abc", "МГц", nullptr},
     {"", "МГц", nullptr},
     {"   ", "МГц", nullptr},
-    {"1e400", "МГц", nullptr},  // frequency beyond double
+    {"1e400", "МГц", nullptr},   // frequency beyond double
     {"1e-305", "кГц", nullptr},  // length beyond double
     {"1e5000", "МГц", nullptr},  // the exponent stops at 500
     {"1e4933", "кГц", nullptr},  // beyond the extended range when read
@@ -99,7 +99,11 @@ TEST_P(QuarterWaveTest, EdgeCases)
 TEST_P(QuarterWaveTest, NulInsideTheTextIsNotANumber)
 {
     EXPECT_FALSE(Calculate(std::string("100\0", 4), "МГц").has_value());
-    EXPECT_FALSE(Calculate(std::string("1\0" "00", 4), "МГц").has_value());
+    EXPECT_FALSE(Calculate(std::string("1\0"
+                                       "00",
+                                       4),
+                           "МГц")
+                     .has_value());
 }
 
 TEST_P(QuarterWaveTest, FailureIsAnException)

@@ -4,16 +4,21 @@ would under Xvfb and openbox: start, 100 calculations, 20 failures each
 answered by the message box, close from the window manager. Passes when every
 length is right, every failure shows the box and leaves the length, and the
 program exits 0 with no AddressSanitizer, LeakSanitizer or UBSan report.
+The desktop is the one of tests/harness/Desktop.py.
 
     SessionMemoryTest.py <quarterwave binary> <LSan suppressions file>
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 from fractions import Fraction
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "harness"))
+from Desktop import Desktop, Failed, Processes  # noqa: E402
 
 BINARY, SUPPRESSIONS = sys.argv[1], sys.argv[2]
 TITLE = "Внимание!!!"
@@ -89,25 +94,15 @@ def expected_length(text, unit_hz):
 
 
 class Session:
-    def __init__(self, work):
+    def __init__(self, processes, work):
+        self.processes = processes
         self.work = work
-        self.env = dict(os.environ)
-        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
-            self.env.pop(name, None)
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            fail("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("openbox", lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                             check=False).startswith("_NET_SUPPORTING_WM_CHECK(WINDOW)"))
+        desktop = Desktop(processes, work, screen="640x480x24")
+        try:
+            desktop.start(window_manager=True)
+        except Failed as e:
+            fail(str(e))
+        self.env = desktop.env
         self.app = None
 
     def run(self, *args, check=True):
@@ -126,7 +121,7 @@ class Session:
                    LSAN_OPTIONS=f"suppressions={SUPPRESSIONS}:print_suppressions=1",
                    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
         self.log = open(os.path.join(self.work, "program.log"), "w+")
-        self.app = subprocess.Popen([BINARY], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.app = self.processes.start([BINARY], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.window = wait_for("the main window", self.main_window, 60)
 
     def main_window(self):
@@ -183,20 +178,17 @@ class Session:
         self.log.seek(0)
         return code, self.log.read()
 
-    def stop(self):
-        for process in (self.app, self.wm, self.xvfb):
-            if process is not None and process.poll() is None:
-                process.kill()
-                process.wait()
-
 
 def main():
     for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xprop"):
         if shutil.which(tool) is None:
             fail(tool + " is not installed (scripts/setup.sh installs it)")
+    # A timeout from ctest still tears the desktop down.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     work = tempfile.mkdtemp(prefix="qw-session-")
-    session = Session(work)
+    processes = Processes()
     try:
+        session = Session(processes, work)
         session.start()
         mhz = 1000000
         frequencies = [str(i) if i % 2 else f"{i}.{i % 7}" for i in range(1, 101)]
@@ -211,7 +203,7 @@ def main():
         took = time.monotonic() - start
         code, log = session.close()
     finally:
-        session.stop()
+        processes.stop_all()
     problems = [line for line in log.splitlines()
                 if "ERROR: AddressSanitizer" in line or "ERROR: LeakSanitizer" in line
                 or "runtime error:" in line]

@@ -17,14 +17,14 @@ TEST(SeparatorFromLocale, OneWindows1251CharacterOrThePoint)
         std::u16string_view point;
         char expected;
     } rows[] = {
-        {u",", ','},
-        {u".", '.'},
-        {u"\u066B", '.'},  // Arabic decimal separator: outside Windows-1251
-        {u"", '.'},
-        {u",,", '.'},
+        {u",", ','},           // ru_RU
+        {u".", '.'},           // C
+        {u"\u066B", '.'},      // Arabic decimal separator: outside Windows-1251
+        {u"", '.'},            // none at all
+        {u",,", '.'},          // more than one character
         {u"\U0001D7D8", '.'},  // a surrogate pair
         {u"?", '?'},           // the character itself, not a failed conversion
-        {u"\0"sv, '.'},
+        {u"\0"sv, '.'},        // a NUL would end the program's texts
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(testing::Message() << "row " << i);

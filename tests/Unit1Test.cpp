@@ -83,7 +83,8 @@ TEST_F(Unit1Test, TextsAndFonts)
         EXPECT_EQ(label->Font().Charset, RUSSIAN_CHARSET);
     }
     // The other controls take the window's font.
-    for (TControl* control : std::initializer_list<TControl*>{form->Edit1, form->Edit2, form->Button1, form->ComboBox1}) {
+    for (TControl* control :
+         std::initializer_list<TControl*>{form->Edit1, form->Edit2, form->Button1, form->ComboBox1}) {
         EXPECT_EQ(WidgetOf(control)->font().family(), u"MS Sans Serif"_qs);
         EXPECT_EQ(WidgetOf(control)->font().pixelSize(), 11);
     }
@@ -205,8 +206,10 @@ public:
     void Load(const std::string& text)
     {
         LoadForm(text, "Test.dfm", "TProbe",
-                 Publish(this).Field("Edit1", &TProbe::Edit1).Field("Button1", &TProbe::Button1).Method(
-                     "Button1Click", &TProbe::Button1Click));
+                 Publish(this)
+                     .Field("Edit1", &TProbe::Edit1)
+                     .Field("Button1", &TProbe::Button1)
+                     .Method("Button1Click", &TProbe::Button1Click));
     }
 };
 

@@ -4,24 +4,26 @@ alone, on a private Xvfb, inside its own session bus.
 
     python3 AccessibilityTree.py --binary PATH [--locale C|ru_RU.UTF-8]
 
-Needs: Xvfb, dbus-run-session (dbus-daemon), at-spi2-core, python3-pyatspi
-(a package of the system's interpreter: run this with /usr/bin/python3).
+Needs: Xvfb, dbus-daemon, at-spi2-core, python3-pyatspi (a package of the
+system's interpreter: run this with /usr/bin/python3).
 
-The script starts Xvfb and then itself again under dbus-run-session; that
-inner run starts the program and does the reading. Everything the session
-bus starts on its own comes back to the outer run, which ends it.
+The script starts Xvfb and a session bus (tests/harness/Desktop.py) and then
+itself again on them; that inner run starts the program and does the
+reading. Everything the session bus starts on its own comes back to the
+outer run, which ends it.
 """
 
 import argparse
-import ctypes
 import os
-import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from Desktop import Desktop, Failed, Processes, Report, expect, sanitizer_options  # noqa: E402
 
 WINDOW_NAME = "Расчет длинны антены"
 WARNING_TITLE = "Внимание!!!"
@@ -48,18 +50,8 @@ STEP_TIMEOUT = 10.0
 CALL_TIMEOUT_MS = 5000  # one AT-SPI call
 WHOLE_RUN_TIMEOUT = 150.0
 
-PR_SET_CHILD_SUBREAPER = 36
 
-
-class Failed(Exception):
-    pass
-
-
-def expect(condition, message):
-    if not condition:
-        raise Failed(message)
-
-
+# Unlike the harness's poll, an exception while probing counts as not yet.
 def poll(probe, timeout, interval=0.05):
     """probe() until it returns something truthy; the last value otherwise."""
     deadline = time.monotonic() + timeout
@@ -71,28 +63,6 @@ def poll(probe, timeout, interval=0.05):
         if value or time.monotonic() >= deadline:
             return value
         time.sleep(interval)
-
-
-class Report:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def run(self, name, check, *args):
-        try:
-            check(*args)
-        except Failed as e:
-            return self.fail(name, str(e))
-        except Exception as e:  # a broken call is a failure too
-            return self.fail(name, "%s: %s" % (type(e).__name__, e))
-        self.passed += 1
-        print("ok   %s" % name, flush=True)
-        return True
-
-    def fail(self, name, message):
-        self.failed += 1
-        print("FAIL %s\n     %s" % (name, message.replace("\n", "\n     ")), flush=True)
-        return False
 
 
 # ---------------------------------------------------------------- inner run
@@ -269,54 +239,13 @@ def inner(binary, locale):
             except subprocess.TimeoutExpired:
                 program.kill()
                 program.wait()
-    print("%d passed, %d failed" % (report.passed, report.failed), flush=True)
-    return 0 if report.failed == 0 else 1
+    return report.summary()
 
 
 # ---------------------------------------------------------------- outer run
 
-def descendants_adopted():
-    me = str(os.getpid())
-    found = []
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-            except OSError:
-                continue
-            if fields[1] == me and fields[0] != "Z":
-                found.append(int(entry))
-    return found
-
-
-def reap():
-    while True:
-        try:
-            pid, _ = os.waitpid(-1, os.WNOHANG)
-        except ChildProcessError:
-            return
-        if pid == 0:
-            return
-
-
-def end_adopted(keep):
-    """Ends what the session left behind, by process id, and reaps it."""
-    for sig in (signal.SIGTERM, signal.SIGKILL):
-        left = [p for p in descendants_adopted() if p not in keep]
-        for pid in left:
-            try:
-                os.kill(pid, sig)
-            except ProcessLookupError:
-                pass
-        poll(lambda: not [p for p in descendants_adopted() if p in left], 3.0)
-        reap()
-        if not left:
-            return
-
-
 def outer(args):
-    for tool in ("Xvfb", "dbus-run-session", "dbus-daemon"):
+    for tool in ("Xvfb", "dbus-daemon"):
         if shutil.which(tool) is None:
             print("missing tool: %s\n0 passed, 1 failed" % tool)
             return 1
@@ -326,47 +255,20 @@ def outer(args):
         print("python3-pyatspi is missing for %s\n0 passed, 1 failed" % sys.executable)
         return 1
 
-    # The session bus starts the accessibility bus and registry detached;
-    # as subreaper they come back here instead of lingering under init.
-    libc = ctypes.CDLL(None, use_errno=True)
-    libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-
+    processes = Processes()
     scratch = tempfile.mkdtemp(prefix="quarterwave-a11y-")
-    runtime = os.path.join(scratch, "runtime")
-    os.mkdir(runtime, 0o700)
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": scratch, "XDG_RUNTIME_DIR": runtime,
-           "XDG_CONFIG_HOME": os.path.join(scratch, "config"), "XDG_CACHE_HOME": os.path.join(scratch, "cache"),
-           "LC_ALL": "C.UTF-8", "PYTHONIOENCODING": "utf-8"}
-    env.update({k: os.environ[k] for k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS") if k in os.environ})
-    xvfb = session = None
     try:
-        # -displayfd takes the first free display number, so parallel runs never collide.
-        read_end, write_end = os.pipe()
-        log = open(os.path.join(scratch, "xvfb.log"), "wb")
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp", "-noreset"],
-                                pass_fds=(write_end,), stdout=log, stderr=log, env=env)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + STEP_TIMEOUT
-        while not number.endswith(b"\n"):
-            remaining = deadline - time.monotonic()
-            if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
-                break
-            chunk = os.read(read_end, 64)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_end)
-        if not number.strip():
-            print("FAIL Xvfb gave no display number\n0 passed, 1 failed")
+        desktop = Desktop(processes, scratch)
+        try:
+            desktop.start(session_bus=True)
+        except Failed as e:
+            print("FAIL %s\n0 passed, 1 failed" % e)
             return 1
-        env["DISPLAY"] = ":" + number.decode().strip()
-
-        session = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                                    "--inner", "--binary", args.binary, "--locale", args.locale],
-                                   env=env, stderr=subprocess.PIPE, stdout=None)
+        env = dict(desktop.env, PYTHONIOENCODING="utf-8", **sanitizer_options())
+        session = processes.start([sys.executable, os.path.abspath(__file__),
+                                   "--inner", "--binary", args.binary, "--locale", args.locale],
+                                  env=env, stderr=subprocess.PIPE, stdout=None)
         try:
             _, err = session.communicate(timeout=WHOLE_RUN_TIMEOUT)
         except subprocess.TimeoutExpired:
@@ -379,15 +281,7 @@ def outer(args):
             sys.stdout.write(err.decode(errors="replace")[-4000:])
         return session.returncode
     finally:
-        for process in (session, xvfb):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-        end_adopted(keep=[])
+        processes.stop_all()
         shutil.rmtree(scratch, ignore_errors=True)
 
 

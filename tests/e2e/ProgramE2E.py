@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The real quarterwave window on a private Xvfb with openbox, driven with
 xdotool as a user would, read back through the clipboard, the X properties
-and the accessibility tree (what a screen reader sees).
+and the accessibility tree (what a screen reader sees). The desktop is the
+one of tests/harness/Desktop.py.
 
     python3 ProgramE2E.py --binary PATH [--locale C|ru_RU.UTF-8]
 
@@ -10,17 +11,18 @@ dbus-send, at-spi2-core. Standard library only.
 """
 
 import argparse
-import ctypes
 import locale as clocale
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import Desktop as harness  # noqa: E402
+from Desktop import Failed, Processes, Report, expect, poll, sanitizer_options  # noqa: E402
 
 WINDOW_ICON_NAME = "Расчет длинны антены"
 WARNING_TITLE = "Внимание!!!"
@@ -62,34 +64,6 @@ ABSENCE_WINDOW = 1.5  # how long "nothing appears" is watched for
 BOX_ASIDE = (600, 500)  # screen position clear of the main window
 SENTINEL = "\u2063clipboard-not-written\u2063"
 
-PR_SET_CHILD_SUBREAPER = 36
-
-
-class Failed(Exception):
-    pass
-
-
-# Called with the message before a failed expectation unwinds, while the
-# screen still shows what went wrong.
-on_expect_failure = None
-
-
-def expect(condition, message):
-    if not condition:
-        if on_expect_failure:
-            on_expect_failure(message)
-        raise Failed(message)
-
-
-def poll(probe, timeout, interval=0.05):
-    """probe() until it returns something truthy; the last value otherwise."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value or time.monotonic() >= deadline:
-            return value
-        time.sleep(interval)
-
 
 def centre(origin, rect):
     return origin[0] + rect[0] + rect[2] // 2, origin[1] + rect[1] + rect[3] // 2
@@ -127,208 +101,8 @@ def latin1_as_utf8(found):
         return None
 
 
-def sanitizer_options():
-    """Sanitizer settings of the caller's environment, passed on."""
-    return {k: os.environ[k] for k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
-            if k in os.environ}
-
-
-class Report:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-        self.context = None
-
-    def run(self, name, check, *args):
-        try:
-            check(*args)
-        except Failed as e:
-            self.fail(name, str(e))
-            return False
-        except Exception as e:  # a tool that broke is a failure too
-            self.fail(name, "%s: %s" % (type(e).__name__, e))
-            return False
-        self.passed += 1
-        print("ok   %s" % name, flush=True)
-        return True
-
-    def fail(self, name, message):
-        self.failed += 1
-        if self.context and "stderr:" not in message:
-            message += self.context()
-        print("FAIL %s\n     %s" % (name, message.replace("\n", "\n     ")), flush=True)
-
-
-def _running(pid):
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except OSError:
-        return False
-
-
-class Processes:
-    """Everything started here, ended by its own id whatever happens."""
-
-    def __init__(self):
-        self.started = []
-        # Services the session bus starts detach themselves; as subreaper
-        # they come back to us instead of lingering under init.
-        try:
-            libc = ctypes.CDLL(None, use_errno=True)
-            libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-        except (OSError, AttributeError):
-            pass
-
-    def start(self, argv, **kwargs):
-        process = subprocess.Popen(argv, **kwargs)
-        self.started.append(process)
-        return process
-
-    def stop(self, process, grace=5.0):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(grace)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-
-    def stop_all(self):
-        for process in reversed(self.started):
-            self.stop(process)
-        self.started.clear()
-        self._end_adopted()
-
-    def _end_adopted(self):
-        me = str(os.getpid())
-        for sig in (signal.SIGTERM, signal.SIGKILL):
-            adopted = []
-            for entry in os.listdir("/proc"):
-                if not entry.isdigit():
-                    continue
-                try:
-                    with open("/proc/%s/stat" % entry) as f:
-                        fields = f.read().rsplit(")", 1)[1].split()
-                except OSError:
-                    continue
-                if fields[1] == me and fields[0] != "Z":
-                    adopted.append(int(entry))
-            for pid in adopted:
-                try:
-                    os.kill(pid, sig)
-                except ProcessLookupError:
-                    pass
-            poll(lambda: not any(_running(p) for p in adopted), 3.0)
-            self._reap()
-            if not adopted:
-                break
-
-    @staticmethod
-    def _reap():
-        while True:
-            try:
-                pid, _ = os.waitpid(-1, os.WNOHANG)
-            except ChildProcessError:
-                return
-            if pid == 0:
-                return
-
-
-class Desktop:
-    """A private X server with a window manager, a session bus and the
-    accessibility bus on it."""
-
-    def __init__(self, processes, scratch):
-        self.processes = processes
-        self.scratch = scratch
-        self.runtime_dir = os.path.join(scratch, "runtime")
-        os.mkdir(self.runtime_dir, 0o700)
-        self.env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": scratch,
-            "XDG_RUNTIME_DIR": self.runtime_dir,
-            "XDG_CONFIG_HOME": os.path.join(scratch, "config"),
-            "XDG_CACHE_HOME": os.path.join(scratch, "cache"),
-            "LC_ALL": "C.UTF-8",
-        }
-        self.display = None
-        self.a11y_bus = None
-
-    def start(self):
-        self._start_x()
-        self._start_window_manager()
-        self._start_buses()
-
-    def _read_line(self, fd, timeout, what):
-        data = b""
-        deadline = time.monotonic() + timeout
-        while not data.endswith(b"\n"):
-            remaining = deadline - time.monotonic()
-            if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
-                raise Failed("%s gave no answer within %.0f s" % (what, timeout))
-            chunk = os.read(fd, 256)
-            if not chunk:
-                raise Failed("%s closed its pipe without an answer" % what)
-            data += chunk
-        return data.decode().strip()
-
-    def _start_x(self):
-        # -displayfd takes the first free display number atomically, so
-        # parallel runs never collide.
-        read_end, write_end = os.pipe()
-        log = open(os.path.join(self.scratch, "xvfb.log"), "wb")
-        self.xvfb = self.processes.start(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=log, stderr=log, env=self.env)
-        os.close(write_end)
-        try:
-            number = self._read_line(read_end, STEP_TIMEOUT, "Xvfb")
-        finally:
-            os.close(read_end)
-        self.display = ":" + number
-        self.env["DISPLAY"] = self.display
-
-    def _start_window_manager(self):
-        log = open(os.path.join(self.scratch, "openbox.log"), "wb")
-        self.openbox = self.processes.start(["openbox", "--sm-disable"], stdout=log, stderr=log,
-                                            env=self.env)
-        ready = poll(lambda: "window id #" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"),
-                     STEP_TIMEOUT, 0.1)
-        expect(ready, "openbox did not take over the screen")
-
-    def _start_buses(self):
-        read_end, write_end = os.pipe()
-        log = open(os.path.join(self.scratch, "dbus.log"), "wb")
-        self.dbus = self.processes.start(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-             "--address=unix:path=%s" % os.path.join(self.runtime_dir, "bus"),
-             "--print-address=%d" % write_end],
-            pass_fds=(write_end,), stdout=log, stderr=log, env=self.env)
-        os.close(write_end)
-        try:
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(read_end, STEP_TIMEOUT,
-                                                                   "dbus-daemon")
-        finally:
-            os.close(read_end)
-        # Toolkits only join an accessibility bus that already runs.
-        reply = self.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                          "/org/a11y/bus", "org.a11y.Bus.GetAddress"], timeout=STEP_TIMEOUT * 2)
-        found = re.findall(r'string "(.*)"', reply)
-        expect(found, "no accessibility bus: %r" % reply)
-        self.a11y_bus = found[0]
-
-    def run(self, argv, timeout=STEP_TIMEOUT, check=True, env=None):
-        done = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              env=env or self.env, timeout=timeout)
-        if check and done.returncode != 0:
-            raise Failed("%s exited %d: %s" % (" ".join(argv), done.returncode,
-                                               done.stderr.decode(errors="replace").strip()))
-        return done.stdout.decode(errors="replace")
-
-    def xprop(self, *args):
-        return self.run(["xprop"] + list(args), check=False)
+class Desktop(harness.Desktop):
+    """The harness's desktop, read back as this suite reads it."""
 
     def property(self, window, name):
         """(type, value text) of a window property, None if it is not set."""
@@ -365,15 +139,9 @@ class Desktop:
         return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
                 field("Width"), field("Height"))
 
-    def xdotool(self, *args):
-        self.run(["xdotool"] + [str(a) for a in args])
-
     def click_at(self, x, y):
         self.xdotool("mousemove", x, y)
         self.xdotool("click", "1")
-
-    def screenshot(self, path):
-        self.run(["import", "-window", "root", path], check=False, timeout=30)
 
 
 class Clipboard:
@@ -406,8 +174,7 @@ class Clipboard:
 
     def release(self):
         if self.holder is not None:
-            self.desktop.processes.stop(self.holder, grace=1.0)
-            self.desktop.processes.started.remove(self.holder)
+            self.desktop.processes.forget(self.holder)
             self.holder = None
 
 
@@ -844,11 +611,10 @@ def main():
                 desktop.screenshot(path)
                 shots.append(path)
                 print("     screen saved: %s" % path, flush=True)
-        global on_expect_failure
-        on_expect_failure = screenshot
+        harness.on_expect_failure = screenshot
 
         if report.run("desktop starts (Xvfb, openbox, session and accessibility bus)",
-                      desktop.start):
+                      lambda: desktop.start(window_manager=True, accessibility_bus=True)):
             program = Program(desktop, binary, locale)
             program.start()
 
@@ -860,8 +626,7 @@ def main():
         processes.stop_all()
         shutil.rmtree(scratch, ignore_errors=True)
 
-    print("%d passed, %d failed" % (report.passed, report.failed))
-    return 0 if report.failed == 0 else 1
+    return report.summary()
 
 
 if __name__ == "__main__":

@@ -21,10 +21,11 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ProgramE2E import (APPEAR_TIMEOUT, STEP_TIMEOUT, Desktop, Failed, Processes, Report, expect,
-                        no_display_cases, poll, sanitizer_options)
-from WaylandE2E import SOCKET, Compositor
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [here, os.path.join(here, "..", "harness")]
+from Desktop import (Compositor, Desktop, Failed, Processes, Report, expect, poll,  # noqa: E402
+                     sanitizer_options)
+from ProgramE2E import APPEAR_TIMEOUT, STEP_TIMEOUT, no_display_cases  # noqa: E402
 
 PREFIX = "quarterwave: cannot open the display: "
 DEAD_WAYLAND = "quarterwave-nobody"
@@ -112,7 +113,7 @@ class XWindows:
 
 def run_row(desktop, compositor, x, binary, dead_x, row):
     settings, code, first_line, where, size = row
-    names = {"X": desktop.display, "DEADX": dead_x, "WL": SOCKET}
+    names = {"X": desktop.display, "DEADX": dead_x, "WL": compositor.socket}
     env = {"PATH": desktop.env["PATH"], "HOME": desktop.scratch,
            "XDG_RUNTIME_DIR": desktop.runtime_dir, "LC_ALL": "C", "LANG": "C",
            # Qt's Wayland plugin leaves allocations at exit that LeakSanitizer
@@ -208,7 +209,7 @@ def main():
         state = {}
 
         def start():
-            desktop._start_x()
+            desktop.start()
             compositor.start()
             state["x"] = XWindows(desktop.display)
         if report.run("displays start (Xvfb, weston on it)", start):
@@ -224,8 +225,7 @@ def main():
         processes.stop_all()
         shutil.rmtree(scratch, ignore_errors=True)
 
-    print("%d passed, %d failed" % (report.passed, report.failed))
-    return 0 if report.failed == 0 else 1
+    return report.summary()
 
 
 if __name__ == "__main__":

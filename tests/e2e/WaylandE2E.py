@@ -19,104 +19,16 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ProgramE2E import (APPEAR_TIMEOUT, STEP_TIMEOUT, WARNING_TEXT, WARNING_TITLE, Accessibility,
-                        Desktop, Failed, Processes, Report, expect, poll, sanitizer_options)
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [here, os.path.join(here, "..", "harness")]
+from Desktop import (Compositor, Desktop, Failed, Processes, Report, expect, poll,  # noqa: E402
+                     sanitizer_options)
+from ProgramE2E import (APPEAR_TIMEOUT, STEP_TIMEOUT, WARNING_TEXT, WARNING_TITLE,  # noqa: E402
+                        Accessibility)
 
-SOCKET = "quarterwave-e2e"
-OUTPUT_SIZE = (800, 600)
 CLIENT_SIZE = (160, 88)
 LENGTHS = {"C": "0.517241379310345", "ru_RU.UTF-8": "0,517241379310345"}
-WESTON_INI = """[core]
-idle-time=0
-[shell]
-background-color=0xff204060
-panel-position=none
-locking=false
-# A window fading in or out is neither there nor gone: the screenshots
-# compare whole frames against the bare output.
-animation=none
-close-animation=none
-startup-animation=none
-focus-animation=none
-[keyboard]
-keymap_layout=us
-"""
-
-
-class Compositor:
-    """weston inside a window of the suite's own Xvfb."""
-
-    def __init__(self, desktop):
-        self.desktop = desktop
-        self.env = None
-
-    def start(self):
-        d = self.desktop
-        # Clients see Wayland only: X is weston's, not theirs.
-        self.env = {k: v for k, v in d.env.items() if k != "DISPLAY"}
-        self.env["WAYLAND_DISPLAY"] = SOCKET
-        ini = os.path.join(d.scratch, "weston.ini")
-        with open(ini, "w") as f:
-            f.write(WESTON_INI)
-        log = open(os.path.join(d.scratch, "weston.log"), "wb")
-        self.process = d.processes.start(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + SOCKET,
-             "--width=%d" % OUTPUT_SIZE[0], "--height=%d" % OUTPUT_SIZE[1], "--config=" + ini,
-             "--log=" + os.path.join(d.scratch, "weston.log")],
-            stdout=log, stderr=log, env=d.env)
-        socket = os.path.join(d.runtime_dir, SOCKET)
-        up = poll(lambda: os.path.exists(socket) or self.process.poll() is not None,
-                  STEP_TIMEOUT * 2, 0.1)
-        expect(up and self.process.poll() is None, "weston did not start: %s" % self.log()[-2000:])
-        # Its output window, where the pointer has to be for keys to reach it.
-        found = poll(lambda: self.window(), STEP_TIMEOUT, 0.1)
-        expect(found, "weston shows no window on the X server: %s" % self.log()[-2000:])
-        # What the output shows with no client: windows are what differs.
-        time.sleep(1.0)
-        self.baseline = self.pixels()
-
-    def log(self):
-        with open(os.path.join(self.desktop.scratch, "weston.log"), "rb") as f:
-            return f.read().decode(errors="replace")
-
-    def window(self):
-        out = self.desktop.run(["xwininfo", "-root", "-children"], check=False)
-        m = re.search(r"(0x[0-9a-f]+) \"Weston Compositor", out)
-        return m.group(1) if m else None
-
-    def pixels(self):
-        """(width, height, rows of RGB triples) of the screen."""
-        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
-                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.desktop.env,
-                             timeout=30).stdout
-        m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
-        expect(m, "no screenshot")
-        width, height = int(m.group(1)), int(m.group(2))
-        data = ppm[m.end():]
-        return width, height, data
-
-    def frame(self):
-        """The bounding box (x, y, w, h) of what differs from the bare
-        output: the window as weston shows it, title bar included."""
-        width, _, data = self.pixels()
-        base = self.baseline[2]
-        w, h = OUTPUT_SIZE
-        xs, ys = [], []
-        for y in range(h):
-            start, end = y * width * 3, (y * width + w) * 3
-            if data[start:end] == base[start:end]:
-                continue
-            for x in range(w):
-                at = start + x * 3
-                if data[at:at + 3] != base[at:at + 3]:
-                    xs.append(x)
-                    ys.append(y)
-        if not xs:
-            return None
-        return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
 
 
 class Program:
@@ -256,8 +168,7 @@ def main():
         compositor = Compositor(desktop)
 
         def start():
-            desktop._start_x()
-            desktop._start_buses()
+            desktop.start(accessibility_bus=True)
             compositor.start()
         if report.run("desktop starts (Xvfb, weston, session and accessibility bus)", start):
             program = Program(compositor, os.path.abspath(args.binary), args.locale)
@@ -267,8 +178,7 @@ def main():
         processes.stop_all()
         shutil.rmtree(scratch, ignore_errors=True)
 
-    print("%d passed, %d failed" % (report.passed, report.failed))
-    return 0 if report.failed == 0 else 1
+    return report.summary()
 
 
 if __name__ == "__main__":

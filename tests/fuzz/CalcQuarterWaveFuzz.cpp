@@ -34,8 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t pos = 1;
     std::string unit;
     switch ((data[0] >> 1) & 3) {
-    case 0: unit = KHz; break;
-    case 1: unit = MHz; break;
+    case 0:
+        unit = KHz;
+        break;
+    case 1:
+        unit = MHz;
+        break;
     default: {
         const std::size_t length = size > 1 ? std::min<std::size_t>(data[1], size - 2) : 0;
         pos = std::min<std::size_t>(size, 2);

@@ -35,10 +35,18 @@ void CheckValue(const TDfmValue& v, int lines, bool inList)
 {
     Require(v.line >= 1 && v.line <= lines);
     switch (v.kind) {
-    case TDfmValue::Kind::Integer: Require(v.integer >= INT32_MIN && v.integer <= INT32_MAX); break;
-    case TDfmValue::Kind::Identifier: Require(!v.identifier.empty()); break;
-    case TDfmValue::Kind::String: Require(WellFormedUtf16(v.string)); break;
-    case TDfmValue::Kind::Set: Require(!inList); break;
+    case TDfmValue::Kind::Integer:
+        Require(v.integer >= INT32_MIN && v.integer <= INT32_MAX);
+        break;
+    case TDfmValue::Kind::Identifier:
+        Require(!v.identifier.empty());
+        break;
+    case TDfmValue::Kind::String:
+        Require(WellFormedUtf16(v.string));
+        break;
+    case TDfmValue::Kind::Set:
+        Require(!inList);
+        break;
     case TDfmValue::Kind::List:
         Require(!inList);
         for (const TDfmValue& item : v.list)

@@ -6,11 +6,11 @@
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$source_dir/scripts/Desktop.sh"
 work="$(mktemp -d /tmp/quarterwave-package.XXXXXX)"
 # apt reads the .deb as its unprivileged user.
 chmod 755 "$work"
 build="$work/build"
-pids=()
 installed=0
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -19,11 +19,7 @@ step() { echo "== $*"; }
 
 cleanup() {
     local rc=$?
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
+    desktop_stop
     if ((installed)); then
         as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quarterwave >/dev/null 2>&1 || true
     fi
@@ -32,16 +28,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-
-# Waits up to $1 seconds for the command after it to succeed.
-poll() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.05
-    done
-}
 
 if dpkg-query -W -f='${Status}' quarterwave 2>/dev/null | grep -q 'install ok installed'; then
     fail "quarterwave is installed already; remove it first, this test would replace it"
@@ -88,24 +74,18 @@ if readelf -d /usr/bin/quarterwave | grep -E 'NEEDED.*lib(asan|ubsan)'; then
 fi
 
 step "start from the desktop entry under Xvfb + openbox"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-poll 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-display=":$(head -1 "$work/display")"
-export DISPLAY="$display"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-poll 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+start_xvfb "$work" 1024x768x24 || fail "no display"
+start_window_manager "$work" || fail "no window manager"
 
 exec_line="$(sed -n 's/^Exec=//p' /usr/share/applications/quarterwave.desktop)"
 # Field codes stand for files and URLs; the program takes none.
 read -ra command <<<"${exec_line//%[fFuUdDnNickvm]/}"
 echo "Exec=$exec_line"
 mkdir -m 700 "$work/run"
-env -i DISPLAY="$display" PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
+env -i DISPLAY="$DISPLAY" PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
     "${command[@]}" >"$work/app.log" 2>&1 &
 app=$!
-pids+=("$app")
+desktop_pids+=("$app")
 window="$(timeout 20 xdotool search --sync --onlyvisible --class '^quarterwave$' | head -1)" ||
     fail "no quarterwave window within 20 s; program output: $(cat "$work/app.log")"
 [ "$(readlink "/proc/$app/exe")" = /usr/bin/quarterwave ] || fail "Exec did not run /usr/bin/quarterwave"
@@ -118,7 +98,7 @@ title="$(LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_ICON_NAME)"
 
 step "close through the window manager"
 wmctrl -i -c "$window"
-poll 10 sh -c "! kill -0 $app 2>/dev/null" || fail "still running 10 s after WM_DELETE_WINDOW"
+desktop_poll 10 sh -c "! kill -0 $app 2>/dev/null" || fail "still running 10 s after WM_DELETE_WINDOW"
 rc=0
 wait "$app" || rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc; program output: $(cat "$work/app.log")"

@@ -20,8 +20,6 @@ namespace reference {
 //   ExactQuarterWave("3e6", "\xCC\xC3\xF6", '.')   == "2.5E-5"
 //   ExactQuarterWave("1e5000", "\xCC\xC3\xF6", ',') == std::nullopt
 //     (the exponent stops being read at 500, so the last '0' is junk)
-std::optional<std::string> ExactQuarterWave(const std::string& frequencyText,
-                                            const std::string& unitText,
-                                            char sep);
+std::optional<std::string> ExactQuarterWave(const std::string& frequencyText, const std::string& unitText, char sep);
 
 }  // namespace reference

@@ -18,7 +18,8 @@ const std::string MHz = "\xCC\xC3\xF6";  // МГц
 
 // Cases are written with ','; each also runs with '.' by swapping the two
 // characters in input and output, so a separator that is hard-wired shows up.
-std::string SwapSeparators(std::string s) {
+std::string SwapSeparators(std::string s)
+{
     for (char& c : s) {
         if (c == ',')
             c = '.';
@@ -96,10 +97,10 @@ const std::vector<HandCase> HandCases = {
     {"100", "\xD0\x9C\xD0\x93\xD1\x86", std::nullopt},  // МГц in UTF-8
 };
 
-TEST(ExactQuarterWaveTest, HandWorkedCases) {
+TEST(ExactQuarterWaveTest, HandWorkedCases)
+{
     for (const HandCase& c : HandCases) {
-        EXPECT_EQ(reference::ExactQuarterWave(c.text, c.unit, ','), c.expected)
-            << "text '" << c.text << "' with ','";
+        EXPECT_EQ(reference::ExactQuarterWave(c.text, c.unit, ','), c.expected) << "text '" << c.text << "' with ','";
         const std::optional<std::string> swapped =
             c.expected ? std::optional<std::string>(SwapSeparators(*c.expected)) : std::nullopt;
         EXPECT_EQ(reference::ExactQuarterWave(SwapSeparators(c.text), c.unit, '.'), swapped)
@@ -112,11 +113,13 @@ TEST(ExactQuarterWaveTest, HandWorkedCases) {
 // output is rounded on the digit string rather than on integers.
 class MpfrRange {
 public:
-    MpfrRange(mpfr_exp_t emin, mpfr_exp_t emax) : savedMin_(mpfr_get_emin()), savedMax_(mpfr_get_emax()) {
+    MpfrRange(mpfr_exp_t emin, mpfr_exp_t emax) : savedMin_(mpfr_get_emin()), savedMax_(mpfr_get_emax())
+    {
         mpfr_set_emin(emin);
         mpfr_set_emax(emax);
     }
-    ~MpfrRange() {
+    ~MpfrRange()
+    {
         mpfr_set_emin(savedMin_);
         mpfr_set_emax(savedMax_);
     }
@@ -139,7 +142,8 @@ struct Mpfr {
 };
 
 // Rounds an extended value into a double; false on overflow.
-bool ToDouble(mpfr_t out, const mpfr_t in) {
+bool ToDouble(mpfr_t out, const mpfr_t in)
+{
     int t = mpfr_set(out, in, MPFR_RNDN);
     MpfrRange range(DoubleMin, DoubleMax);
     t = mpfr_check_range(out, t, MPFR_RNDN);
@@ -147,38 +151,46 @@ bool ToDouble(mpfr_t out, const mpfr_t in) {
     return !mpfr_inf_p(out);
 }
 
-std::string RenderDigits(bool negative, std::string digits, long exponent, char sep) {
+std::string RenderDigits(bool negative, std::string digits, long exponent, char sep)
+{
     std::string out = negative ? "-" : "";
     if (exponent >= -3 && exponent <= 15) {
-        if (exponent <= 0) return out + "0" + sep + std::string(-exponent, '0') + digits;
+        if (exponent <= 0)
+            return out + "0" + sep + std::string(-exponent, '0') + digits;
         if (static_cast<long>(digits.size()) <= exponent)
             return out + digits + std::string(exponent - digits.size(), '0');
         return out + digits.substr(0, exponent) + sep + digits.substr(exponent);
     }
     out += digits[0];
-    if (digits.size() > 1) out += sep + digits.substr(1);
+    if (digits.size() > 1)
+        out += sep + digits.substr(1);
     return out + "E" + std::to_string(exponent - 1);
 }
 
 // decimal is in MPFR syntax, e.g. "-123e-5"; the value is the frequency in units.
-std::optional<std::string> MpfrQuarterWave(const std::string& decimal, unsigned long multiplier,
-                                           char sep) {
+std::optional<std::string> MpfrQuarterWave(const std::string& decimal, unsigned long multiplier, char sep)
+{
     MpfrRange range(ExtendedMin, ExtendedMax);
     Mpfr value(64), product(64), frequency(53), quotient(64), length(53);
 
     int t = mpfr_strtofr(value.v, decimal.c_str(), nullptr, 10, MPFR_RNDN);
     mpfr_subnormalize(value.v, t, MPFR_RNDN);
-    if (mpfr_inf_p(value.v)) return std::nullopt;
+    if (mpfr_inf_p(value.v))
+        return std::nullopt;
     t = mpfr_mul_ui(product.v, value.v, multiplier, MPFR_RNDN);
     mpfr_subnormalize(product.v, t, MPFR_RNDN);
-    if (mpfr_inf_p(product.v)) return std::nullopt;
-    if (!ToDouble(frequency.v, product.v) || mpfr_zero_p(frequency.v)) return std::nullopt;
+    if (mpfr_inf_p(product.v))
+        return std::nullopt;
+    if (!ToDouble(frequency.v, product.v) || mpfr_zero_p(frequency.v))
+        return std::nullopt;
     t = mpfr_ui_div(quotient.v, 300000000, frequency.v, MPFR_RNDN);
     mpfr_subnormalize(quotient.v, t, MPFR_RNDN);
     t = mpfr_div_2ui(quotient.v, quotient.v, 2, MPFR_RNDN);
     mpfr_subnormalize(quotient.v, t, MPFR_RNDN);
-    if (!ToDouble(length.v, quotient.v)) return std::nullopt;
-    if (mpfr_zero_p(length.v)) return "0";
+    if (!ToDouble(length.v, quotient.v))
+        return std::nullopt;
+    if (mpfr_zero_p(length.v))
+        return "0";
 
     // 1100 digits hold any double above 2^-1074 exactly.
     mpfr_exp_t exponent = 0;
@@ -186,13 +198,15 @@ std::optional<std::string> MpfrQuarterWave(const std::string& decimal, unsigned 
     std::string digits = raw;
     mpfr_free_str(raw);
     const bool negative = digits[0] == '-';
-    if (negative) digits.erase(0, 1);
+    if (negative)
+        digits.erase(0, 1);
 
     const bool up = digits[15] >= '5';
     digits.resize(15);
     if (up) {
         int i = 14;
-        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
         if (i < 0) {
             digits.insert(digits.begin(), '1');
             ++exponent;
@@ -205,21 +219,26 @@ std::optional<std::string> MpfrQuarterWave(const std::string& decimal, unsigned 
 }
 
 // Portable across standard libraries, unlike std::uniform_int_distribution.
-std::uint64_t Below(std::mt19937_64& rng, std::uint64_t n) {
+std::uint64_t Below(std::mt19937_64& rng, std::uint64_t n)
+{
     const std::uint64_t reject = (0 - n) % n;
     std::uint64_t x;
-    do x = rng();
+    do
+        x = rng();
     while (x < reject);
     return x % n;
 }
 
-std::string RandomDigits(std::mt19937_64& rng, std::size_t count) {
+std::string RandomDigits(std::mt19937_64& rng, std::size_t count)
+{
     std::string s;
-    for (std::size_t i = 0; i < count; ++i) s += static_cast<char>('0' + Below(rng, 10));
+    for (std::size_t i = 0; i < count; ++i)
+        s += static_cast<char>('0' + Below(rng, 10));
     return s;
 }
 
-TEST(ExactQuarterWaveTest, AgreesWithMpfrRoute) {
+TEST(ExactQuarterWaveTest, AgreesWithMpfrRoute)
+{
     std::mt19937_64 rng(20240611);
     int differences = 0;
     for (int i = 0; i < 6000; ++i) {
@@ -228,60 +247,56 @@ TEST(ExactQuarterWaveTest, AgreesWithMpfrRoute) {
         std::string digits;
         long exponent;
         switch (Below(rng, 5)) {
-            case 0:  // anywhere in and just past the double range
-                digits = RandomDigits(rng, 1 + Below(rng, 40));
-                exponent = static_cast<long>(Below(rng, 680)) - 350;
-                break;
-            case 1:  // frequencies close to where L overflows
-                digits = "4172013484701" + RandomDigits(rng, Below(rng, 12));
-                exponent = -313 - static_cast<long>(digits.size()) + 1 -
-                           (multiplier == 1000 ? 3 : 6);
-                break;
-            case 2:  // L close to the fixed/scientific switches 1E-4 and 1E15
-                digits = Below(rng, 2) ? "7499999999999" : "7500000000000";
-                digits += RandomDigits(rng, 1 + Below(rng, 10));
-                exponent = (Below(rng, 2) ? 11 : -8) - static_cast<long>(digits.size()) + 1 -
-                           (multiplier == 1000 ? 3 : 6);
-                break;
-            case 3: {  // frequencies that give 16-digit lengths ending in 5
-                const unsigned long b = Below(rng, 9);
-                mpz_class f;
-                mpz_ui_pow_ui(f.get_mpz_t(), 5, 8 - b);
-                if (Below(rng, 2))
-                    f = f * 3 << (28 - b);  // L = 5^b / 2^(22-b)
-                else
-                    f <<= 27 - b;  // L = 3 * 5^b / 2^(21-b)
-                digits = f.get_str();
-                exponent = multiplier == 1000 ? -3 : -6;
-                break;
-            }
-            default: {  // f exactly halfway between two doubles: (2^53 + odd) * 2^j Hz
-                const long j = -10 - static_cast<long>(Below(rng, 36));
-                const unsigned long low = Below(rng, 1ull << 52);
-                const mpz_class f = (mpz_class(1) << 53) + 2 * mpz_class(low) + 1;
-                mpz_class five;
-                mpz_ui_pow_ui(five.get_mpz_t(), 5, static_cast<unsigned long>(-j));
-                digits = mpz_class(f * five).get_str();
-                exponent = j - (multiplier == 1000 ? 3 : 6);
-                break;
-            }
+        case 0:  // anywhere in and just past the double range
+            digits = RandomDigits(rng, 1 + Below(rng, 40));
+            exponent = static_cast<long>(Below(rng, 680)) - 350;
+            break;
+        case 1:  // frequencies close to where L overflows
+            digits = "4172013484701" + RandomDigits(rng, Below(rng, 12));
+            exponent = -313 - static_cast<long>(digits.size()) + 1 - (multiplier == 1000 ? 3 : 6);
+            break;
+        case 2:  // L close to the fixed/scientific switches 1E-4 and 1E15
+            digits = Below(rng, 2) ? "7499999999999" : "7500000000000";
+            digits += RandomDigits(rng, 1 + Below(rng, 10));
+            exponent = (Below(rng, 2) ? 11 : -8) - static_cast<long>(digits.size()) + 1 - (multiplier == 1000 ? 3 : 6);
+            break;
+        case 3: {  // frequencies that give 16-digit lengths ending in 5
+            const unsigned long b = Below(rng, 9);
+            mpz_class f;
+            mpz_ui_pow_ui(f.get_mpz_t(), 5, 8 - b);
+            if (Below(rng, 2))
+                f = f * 3 << (28 - b);  // L = 5^b / 2^(22-b)
+            else
+                f <<= 27 - b;  // L = 3 * 5^b / 2^(21-b)
+            digits = f.get_str();
+            exponent = multiplier == 1000 ? -3 : -6;
+            break;
+        }
+        default: {  // f exactly halfway between two doubles: (2^53 + odd) * 2^j Hz
+            const long j = -10 - static_cast<long>(Below(rng, 36));
+            const unsigned long low = Below(rng, 1ull << 52);
+            const mpz_class f = (mpz_class(1) << 53) + 2 * mpz_class(low) + 1;
+            mpz_class five;
+            mpz_ui_pow_ui(five.get_mpz_t(), 5, static_cast<unsigned long>(-j));
+            digits = mpz_class(f * five).get_str();
+            exponent = j - (multiplier == 1000 ? 3 : 6);
+            break;
+        }
         }
         const char sep = Below(rng, 2) ? ',' : '.';
         // Put the separator somewhere inside (or at either end of) the digits.
         const std::size_t point = Below(rng, digits.size() + 1);
         const long shownExponent = exponent + static_cast<long>(digits.size() - point);
         const std::string lead(Below(rng, 3), ' ');  // draws kept in a fixed order
-        const std::string text = lead + (negative ? "-" : "") +
-                                 digits.substr(0, point) + sep + digits.substr(point) + "e" +
-                                 std::to_string(shownExponent) + std::string(Below(rng, 3), ' ');
+        const std::string text = lead + (negative ? "-" : "") + digits.substr(0, point) + sep + digits.substr(point) +
+                                 "e" + std::to_string(shownExponent) + std::string(Below(rng, 3), ' ');
         const std::string decimal = (negative ? "-" : "") + digits + "e" + std::to_string(exponent);
 
         const auto expected = MpfrQuarterWave(decimal, multiplier, sep);
         const auto actual = reference::ExactQuarterWave(text, multiplier == 1000 ? KHz : MHz, sep);
         if (expected != actual && ++differences <= 20)
-            ADD_FAILURE() << "text '" << text << "' x" << multiplier << ": MPFR "
-                          << expected.value_or("(fails)") << ", GMP "
-                          << actual.value_or("(fails)");
+            ADD_FAILURE() << "text '" << text << "' x" << multiplier << ": MPFR " << expected.value_or("(fails)")
+                          << ", GMP " << actual.value_or("(fails)");
     }
     EXPECT_EQ(differences, 0);
 }

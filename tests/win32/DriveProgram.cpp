@@ -265,13 +265,14 @@ TEST_F(DriveProgram, ControlsAsDesigned)
         const wchar_t* text;
         RECT rect;
     } const places[] = {
-        // Tab order first: the dialog keys walk the Z order.
+        // Z order: the fields in tab order, which the dialog keys walk, each
+        // named field right after its label, where accessibility looks.
+        {L"Static", L"f", {8, 4, 14, 26}},
         {L"Edit", L"", {20, 4, 89, 25}},
+        {L"Static", L"L", {4, 28, 16, 50}},
         {L"Edit", L"", {20, 28, 89, 49}},
         {L"Button", L"Расчитать", {12, 56, 149, 81}},
         {L"ComboBox", L"МГц", {92, 4, 149, 0}},  // its height comes from its font
-        {L"Static", L"f", {8, 4, 14, 26}},
-        {L"Static", L"L", {4, 28, 16, 50}},
     };
     const std::vector<HWND> children = Children(main);
     ASSERT_EQ(children.size(), std::size(places));
@@ -334,8 +335,8 @@ TEST_F(DriveProgram, ClickWritesTheLength)
         SetText(combo, c.unit);
         Click(button);
         const std::wstring expected = Length(c.length);
-        EXPECT_TRUE(WaitFor([&] { return Text(edit2) == expected; }, 5000)) << "Edit2 shows " << Text(edit2).size()
-                                                                              << " characters";
+        EXPECT_TRUE(WaitFor([&] { return Text(edit2) == expected; }, 5000))
+            << "Edit2 shows " << Text(edit2).size() << " characters";
     }
     // The field reads from its first digit.
     DWORD start = 1, end = 1;
@@ -407,9 +408,16 @@ TEST_F(DriveProgram, UnitCompletesFromTheItemsAsTyped)
         SCOPED_TRACE(std::wstring(c.typed).size());
         SendMessageW(comboEdit, EM_SETSEL, 0, -1);
         Type(comboEdit, c.typed);
-        EXPECT_TRUE(WaitFor([&] { return Text(combo) == c.shown; }, 5000)) << Text(combo).size();
+        // The first of several characters may already show the whole item:
+        // wait for the selection the last one leaves too.
         DWORD start = 0, end = 0;
-        SendMessageW(comboEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                SendMessageW(comboEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+                return Text(combo) == c.shown && start == c.selectedFrom;
+            },
+            5000))
+            << Text(combo).size();
         EXPECT_EQ(start, c.selectedFrom);
         EXPECT_EQ(end, std::wstring(c.shown).size());
     }

@@ -47,10 +47,7 @@ protected:
     std::vector<unsigned char> block_;
 };
 
-std::wstring Widen(const char* ascii)
-{
-    return std::wstring(ascii, ascii + std::strlen(ascii));
-}
+std::wstring Widen(const char* ascii) { return std::wstring(ascii, ascii + std::strlen(ascii)); }
 
 // Windows picks the string table the Translation entry names: Russian, UTF-16.
 TEST_F(VersionInfoTest, TranslationNamesTheRussianUnicodeTable)
@@ -70,10 +67,8 @@ TEST_F(VersionInfoTest, StringsAreTheProgramsOwn)
         std::wstring expected;
     } rows[] = {
         // The name Task Manager and the file's Properties show.
-        {L"FileDescription", L"Расчет длинны антены"},
-        {L"ProductName", L"quarterwave"},
-        {L"FileVersion", Widen(QW_VERSION)},
-        {L"ProductVersion", Widen(QW_VERSION)},
+        {L"FileDescription", L"Расчет длинны антены"}, {L"ProductName", L"quarterwave"},
+        {L"FileVersion", Widen(QW_VERSION)},           {L"ProductVersion", Widen(QW_VERSION)},
         {L"OriginalFilename", L"quarterwave.exe"},
     };
     for (const auto& row : rows) {

@@ -37,7 +37,6 @@ public:
     bool GetVisible() const;
     void SetVisible(const bool& value);
 
-
     // Position and size in pixels at 96 dots per inch, within the parent's
     // client area (for a form: the screen position of its frame).
     TProperty<TControl, int, &TControl::GetLeft, &TControl::SetLeft> Left{this};
@@ -79,7 +78,6 @@ public:
 
     int GetTabOrder() const;
     void SetTabOrder(const int& value);
-
 
     // Position in the tab order among the siblings, from 0.
     TProperty<TWinControl, int, &TWinControl::GetTabOrder, &TWinControl::SetTabOrder> TabOrder{this};

@@ -158,8 +158,7 @@ const TRules& ControlRules()
         Rule<TControl>("Left", [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Left = v.Integer(p); }),
         Rule<TControl>("Top", [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Top = v.Integer(p); }),
         Rule<TControl>("Width", [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Width = v.Integer(p); }),
-        Rule<TControl>("Height",
-                       [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Height = v.Integer(p); }),
+        Rule<TControl>("Height", [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Height = v.Integer(p); }),
         Rule<TControl>("Caption",
                        [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Caption = v.String(p); }),
         Rule<TControl>("Color", [](const TValues& v, TControl& c, const TDfmProperty& p) { c.Color = v.Color(p); }),
@@ -183,88 +182,101 @@ const TRules& ControlRules()
 
 const TRules& WinControlRules()
 {
-    static const TRules rules = ControlRules() + TRules{
-        Rule<TWinControl>("TabOrder",
-                          [](const TValues& v, TWinControl& c, const TDfmProperty& p) { c.TabOrder = v.Integer(p); }),
-    };
+    static const TRules rules =
+        ControlRules() + TRules{
+                             Rule<TWinControl>("TabOrder", [](const TValues& v, TWinControl& c,
+                                                              const TDfmProperty& p) { c.TabOrder = v.Integer(p); }),
+                         };
     return rules;
 }
 
 const TRules& FormRules()
 {
-    static const TRules rules = ControlRules() + TRules{
-        Rule<TForm>("ClientWidth",
-                    [](const TValues& v, TForm& f, const TDfmProperty& p) { f.ClientWidth = v.Integer(p); }),
-        Rule<TForm>("ClientHeight",
-                    [](const TValues& v, TForm& f, const TDfmProperty& p) { f.ClientHeight = v.Integer(p); }),
-        Rule<TForm>("BorderStyle",
-                    [](const TValues& v, TForm& f, const TDfmProperty& p) {
-                        f.BorderStyle = v.Enum<TFormBorderStyle>(p, {{"bsNone", TFormBorderStyle::bsNone},
-                                                                     {"bsSingle", TFormBorderStyle::bsSingle},
-                                                                     {"bsSizeable", TFormBorderStyle::bsSizeable},
-                                                                     {"bsDialog", TFormBorderStyle::bsDialog},
-                                                                     {"bsToolWindow", TFormBorderStyle::bsToolWindow},
-                                                                     {"bsSizeToolWin", TFormBorderStyle::bsSizeToolWin}});
-                    }),
-        Rule<TForm>("PixelsPerInch",
-                    [](const TValues& v, TForm& f, const TDfmProperty& p) {
-                        const int ppi = v.Integer(p);
-                        // Positions are toolkit pixels, which are 96 to the inch.
-                        if (ppi != 96)
-                            v.Fail(p.line, "only a layout designed at 96 pixels per inch can be shown");
-                        f.PixelsPerInch = ppi;
-                    }),
-        // The designer's font metric; the toolkit measures its own.
-        Rule<TForm>("TextHeight", [](const TValues& v, TForm&, const TDfmProperty& p) { v.Integer(p); }),
-    };
+    static const TRules rules =
+        ControlRules() +
+        TRules{
+            Rule<TForm>("ClientWidth",
+                        [](const TValues& v, TForm& f, const TDfmProperty& p) { f.ClientWidth = v.Integer(p); }),
+            Rule<TForm>("ClientHeight",
+                        [](const TValues& v, TForm& f, const TDfmProperty& p) { f.ClientHeight = v.Integer(p); }),
+            Rule<TForm>("BorderStyle",
+                        [](const TValues& v, TForm& f, const TDfmProperty& p) {
+                            f.BorderStyle =
+                                v.Enum<TFormBorderStyle>(p, {{"bsNone", TFormBorderStyle::bsNone},
+                                                             {"bsSingle", TFormBorderStyle::bsSingle},
+                                                             {"bsSizeable", TFormBorderStyle::bsSizeable},
+                                                             {"bsDialog", TFormBorderStyle::bsDialog},
+                                                             {"bsToolWindow", TFormBorderStyle::bsToolWindow},
+                                                             {"bsSizeToolWin", TFormBorderStyle::bsSizeToolWin}});
+                        }),
+            Rule<TForm>("PixelsPerInch",
+                        [](const TValues& v, TForm& f, const TDfmProperty& p) {
+                            const int ppi = v.Integer(p);
+                            // Positions are toolkit pixels, which are 96 to the inch.
+                            if (ppi != 96)
+                                v.Fail(p.line, "only a layout designed at 96 pixels per inch can be shown");
+                            f.PixelsPerInch = ppi;
+                        }),
+            // The designer's font metric; the toolkit measures its own.
+            Rule<TForm>("TextHeight", [](const TValues& v, TForm&, const TDfmProperty& p) { v.Integer(p); }),
+        };
     return rules;
 }
 
 const TRules& EditRules()
 {
-    static const TRules rules = WinControlRules() + TRules{
-        Rule<TEdit>("Text", [](const TValues& v, TEdit& e, const TDfmProperty& p) { e.Text = v.String(p); }),
-    };
+    static const TRules rules =
+        WinControlRules() +
+        TRules{
+            Rule<TEdit>("Text", [](const TValues& v, TEdit& e, const TDfmProperty& p) { e.Text = v.String(p); }),
+        };
     return rules;
 }
 
 const TRules& ButtonRules()
 {
-    static const TRules rules = WinControlRules() + TRules{
-        Rule<TButton>("OnClick",
-                      [](const TValues& v, TButton& b, const TDfmProperty& p) { b.OnClick = v.Handler(p); }),
-        Rule<TButton>("Default",
-                      [](const TValues& v, TButton& b, const TDfmProperty& p) { b.Default = v.Boolean(p); }),
-        Rule<TButton>("Cancel", [](const TValues& v, TButton& b, const TDfmProperty& p) { b.Cancel = v.Boolean(p); }),
-    };
+    static const TRules rules =
+        WinControlRules() +
+        TRules{
+            Rule<TButton>("OnClick",
+                          [](const TValues& v, TButton& b, const TDfmProperty& p) { b.OnClick = v.Handler(p); }),
+            Rule<TButton>("Default",
+                          [](const TValues& v, TButton& b, const TDfmProperty& p) { b.Default = v.Boolean(p); }),
+            Rule<TButton>("Cancel",
+                          [](const TValues& v, TButton& b, const TDfmProperty& p) { b.Cancel = v.Boolean(p); }),
+        };
     return rules;
 }
 
 const TRules& ComboBoxRules()
 {
-    static const TRules rules = WinControlRules() + TRules{
-        Rule<TComboBox>("Text", [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.Text = v.String(p); }),
-        Rule<TComboBox>("Items.Strings",
-                        [](const TValues& v, TComboBox& b, const TDfmProperty& p) {
-                            const std::vector<AnsiString> items = v.Strings(p);
-                            b.Items()->Clear();
-                            for (const AnsiString& item : items)
-                                b.Items()->Add(item);
-                        }),
-        Rule<TComboBox>(
-            "ItemIndex", [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.ItemIndex = v.Integer(p); },
-            true),
-        Rule<TComboBox>("ItemHeight",
-                        [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.ItemHeight = v.Integer(p); }),
-        Rule<TComboBox>("Style",
-                        [](const TValues& v, TComboBox& b, const TDfmProperty& p) {
-                            b.Style = v.Enum<TComboBoxStyle>(p, {{"csDropDown", TComboBoxStyle::csDropDown},
-                                                                 {"csSimple", TComboBoxStyle::csSimple},
-                                                                 {"csDropDownList", TComboBoxStyle::csDropDownList}});
-                        }),
-        Rule<TComboBox>("AutoComplete",
-                        [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.AutoComplete = v.Boolean(p); }),
-    };
+    static const TRules rules =
+        WinControlRules() +
+        TRules{
+            Rule<TComboBox>("Text",
+                            [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.Text = v.String(p); }),
+            Rule<TComboBox>("Items.Strings",
+                            [](const TValues& v, TComboBox& b, const TDfmProperty& p) {
+                                const std::vector<AnsiString> items = v.Strings(p);
+                                b.Items()->Clear();
+                                for (const AnsiString& item : items)
+                                    b.Items()->Add(item);
+                            }),
+            Rule<TComboBox>(
+                "ItemIndex", [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.ItemIndex = v.Integer(p); },
+                true),
+            Rule<TComboBox>("ItemHeight",
+                            [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.ItemHeight = v.Integer(p); }),
+            Rule<TComboBox>("Style",
+                            [](const TValues& v, TComboBox& b, const TDfmProperty& p) {
+                                b.Style =
+                                    v.Enum<TComboBoxStyle>(p, {{"csDropDown", TComboBoxStyle::csDropDown},
+                                                               {"csSimple", TComboBoxStyle::csSimple},
+                                                               {"csDropDownList", TComboBoxStyle::csDropDownList}});
+                            }),
+            Rule<TComboBox>("AutoComplete", [](const TValues& v, TComboBox& b,
+                                               const TDfmProperty& p) { b.AutoComplete = v.Boolean(p); }),
+        };
     return rules;
 }
 
@@ -316,8 +328,8 @@ private:
     {
         std::vector<std::pair<const TRule*, const TDfmProperty*>> late;
         for (const TDfmProperty& p : object.properties) {
-            const auto rule = std::find_if(rules.begin(), rules.end(),
-                                           [&p](const TRule& r) { return SameDfmName(r.name, p.name); });
+            const auto rule =
+                std::find_if(rules.begin(), rules.end(), [&p](const TRule& r) { return SameDfmName(r.name, p.name); });
             if (rule == rules.end())
                 values_.Fail(p.line, className + " has no property " + p.name);
             if (rule->late)
@@ -333,8 +345,9 @@ private:
     {
         if (!object.children.empty())
             values_.Fail(object.children.front().line, object.className + " cannot hold other controls");
-        const auto* cls = std::find_if(std::begin(ControlClasses), std::end(ControlClasses),
-                                       [&object](const TControlClass& c) { return SameDfmName(c.name, object.className); });
+        const auto* cls =
+            std::find_if(std::begin(ControlClasses), std::end(ControlClasses),
+                         [&object](const TControlClass& c) { return SameDfmName(c.name, object.className); });
         if (cls == std::end(ControlClasses))
             values_.Fail(object.line, "unknown class " + object.className);
         TControl* control = cls->make(form_);

@@ -18,7 +18,8 @@ void EvenTextMargins(QMessageBox& box)
     if (grid == nullptr)
         return;
     for (int i = grid->count() - 1; i >= 0; --i) {
-        if (QSpacerItem* indent = grid->itemAt(i)->spacerItem(); indent != nullptr && indent->sizeHint().height() <= 1) {
+        if (QSpacerItem* indent = grid->itemAt(i)->spacerItem();
+            indent != nullptr && indent->sizeHint().height() <= 1) {
             delete grid->takeAt(i);
         }
     }

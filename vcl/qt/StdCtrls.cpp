@@ -194,10 +194,7 @@ TComboBox::~TComboBox() = default;
 
 AnsiString TComboBox::GetText() const { return FromQString(WidgetAs<QComboBox>(this)->currentText()); }
 
-void TComboBox::SetText(const AnsiString& value)
-{
-    Settle(WidgetAs<QComboBox>(this), ToQString(value));
-}
+void TComboBox::SetText(const AnsiString& value) { Settle(WidgetAs<QComboBox>(this), ToQString(value)); }
 
 int TComboBox::GetItemIndex() const
 {

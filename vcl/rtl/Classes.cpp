@@ -22,7 +22,7 @@ TComponent::~TComponent()
 
 TComponent* TComponent::FindComponent(const AnsiString& name) const
 {
-    const auto it = std::find_if(components_.begin(), components_.end(),
-                                 [&](const TComponent* c) { return c->Name == name; });
+    const auto it =
+        std::find_if(components_.begin(), components_.end(), [&](const TComponent* c) { return c->Name == name; });
     return it == components_.end() ? nullptr : *it;
 }

@@ -65,24 +65,24 @@ AnsiString Utf16ToCp1251(std::u16string_view text)
         i += pair ? 1 : 0;
     }
     AnsiString output(text.size(), '\0');
-    const std::size_t written = converter.Run(
-        reinterpret_cast<char*>(input.data()), input.size() * 2, output.data(), output.size(),
-        [](char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
-            // One '?' per character: a surrogate pair is one character, a lone surrogate too.
-            char16_t unit;
-            std::memcpy(&unit, in, 2);
-            std::size_t skip = 2;
-            if (IsHighSurrogate(unit) && inLeft >= 4) {
-                char16_t low;
-                std::memcpy(&low, in + 2, 2);
-                if (IsLowSurrogate(low))
-                    skip = 4;
-            }
-            in += skip;
-            inLeft -= std::min(skip, inLeft);
-            *out++ = '?';
-            --outLeft;
-        });
+    const std::size_t written =
+        converter.Run(reinterpret_cast<char*>(input.data()), input.size() * 2, output.data(), output.size(),
+                      [](char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
+                          // One '?' per character: a surrogate pair is one character, a lone surrogate too.
+                          char16_t unit;
+                          std::memcpy(&unit, in, 2);
+                          std::size_t skip = 2;
+                          if (IsHighSurrogate(unit) && inLeft >= 4) {
+                              char16_t low;
+                              std::memcpy(&low, in + 2, 2);
+                              if (IsLowSurrogate(low))
+                                  skip = 4;
+                          }
+                          in += skip;
+                          inLeft -= std::min(skip, inLeft);
+                          *out++ = '?';
+                          --outLeft;
+                      });
     output.resize(written);
     return output;
 }
@@ -92,16 +92,16 @@ std::u16string Cp1251ToUtf16(std::string_view text)
     thread_local TConverter converter("UTF-16LE", "CP1251");
     std::string input(text);
     std::u16string output(text.size(), u'\0');
-    const std::size_t written = converter.Run(
-        input.data(), input.size(), reinterpret_cast<char*>(output.data()), output.size() * 2,
-        [](char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
-            const char16_t replacement = u'\uFFFD';
-            ++in;
-            --inLeft;
-            std::memcpy(out, &replacement, 2);
-            out += 2;
-            outLeft -= 2;
-        });
+    const std::size_t written =
+        converter.Run(input.data(), input.size(), reinterpret_cast<char*>(output.data()), output.size() * 2,
+                      [](char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
+                          const char16_t replacement = u'\uFFFD';
+                          ++in;
+                          --inLeft;
+                          std::memcpy(out, &replacement, 2);
+                          out += 2;
+                          outLeft -= 2;
+                      });
     output.resize(written / 2);
     return output;
 }

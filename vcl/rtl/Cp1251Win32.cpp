@@ -9,7 +9,6 @@
 #endif
 #include <windows.h>
 
-
 namespace vcl {
 
 namespace {
@@ -30,9 +29,9 @@ void AppendRun(std::u16string_view run, AnsiString& out)
         return;
     const std::size_t at = out.size();
     out.resize(at + run.size());
-    const int n = WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(run.data()),
-                                      static_cast<int>(run.size()), out.data() + at, static_cast<int>(run.size()),
-                                      "?", nullptr);
+    const int n =
+        WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(run.data()),
+                            static_cast<int>(run.size()), out.data() + at, static_cast<int>(run.size()), "?", nullptr);
     if (n != static_cast<int>(run.size()))
         throw ECodePageError("WideCharToMultiByte cannot convert to Windows-1251");
     // Some tables give U+0098 the byte that has no character.

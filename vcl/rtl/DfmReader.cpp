@@ -8,7 +8,6 @@ namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-
 std::string Lowered(std::string_view s)
 {
     std::string out(s);
@@ -32,7 +31,7 @@ enum class TTokenKind { EndOfFile, Name, Integer, String, Symbol };
 
 struct TToken {
     TTokenKind kind = TTokenKind::EndOfFile;
-    std::string text;      // Name
+    std::string text;  // Name
     std::int64_t integer = 0;
     std::u16string units;  // String: all pieces of one unbroken run
     char symbol = 0;
@@ -63,11 +62,16 @@ private:
     static std::string Describe(const TToken& t)
     {
         switch (t.kind) {
-        case TTokenKind::EndOfFile: return "end of file";
-        case TTokenKind::Integer: return "a number";
-        case TTokenKind::String: return "a string";
-        case TTokenKind::Symbol: return std::string("'") + t.symbol + "'";
-        case TTokenKind::Name: break;
+        case TTokenKind::EndOfFile:
+            return "end of file";
+        case TTokenKind::Integer:
+            return "a number";
+        case TTokenKind::String:
+            return "a string";
+        case TTokenKind::Symbol:
+            return std::string("'") + t.symbol + "'";
+        case TTokenKind::Name:
+            break;
         }
         // Long names would only bloat the message.
         if (t.text.size() > 40)
@@ -94,8 +98,7 @@ private:
             LexInteger();
         else if (c == '\'' || c == '#')
             LexString();
-        else if (c == ':' || c == '=' || c == '[' || c == ']' || c == '(' || c == ')' || c == ','
-                 || c == '+') {
+        else if (c == ':' || c == '=' || c == '[' || c == ']' || c == '(' || c == ')' || c == ',' || c == '+') {
             cur_.kind = TTokenKind::Symbol;
             cur_.symbol = c;
             ++pos_;
@@ -236,7 +239,10 @@ private:
 
     // ---- parser ----
 
-    bool IsKeyword(std::string_view word) const { return cur_.kind == TTokenKind::Name && SameDfmName(cur_.text, word); }
+    bool IsKeyword(std::string_view word) const
+    {
+        return cur_.kind == TTokenKind::Name && SameDfmName(cur_.text, word);
+    }
     bool IsSymbol(char s) const { return cur_.kind == TTokenKind::Symbol && cur_.symbol == s; }
     bool IsReserved() const
     {
@@ -288,8 +294,8 @@ private:
         bool hadChild = false;
         for (;;) {
             if (cur_.kind == TTokenKind::EndOfFile)
-                Fail(cur_.line, "unexpected end of file: object '" + obj.name + "' from line "
-                                    + std::to_string(obj.line) + " has no 'end'");
+                Fail(cur_.line, "unexpected end of file: object '" + obj.name + "' from line " +
+                                    std::to_string(obj.line) + " has no 'end'");
             if (IsKeyword("end")) {
                 Advance();
                 ExpectLineEnd("'end'");
@@ -443,8 +449,8 @@ private:
         Advance();
         while (!IsSymbol(')')) {
             if (cur_.kind == TTokenKind::EndOfFile)
-                Fail(cur_.line, "unexpected end of file: list opened on line " + std::to_string(openLine)
-                                    + " has no ')'");
+                Fail(cur_.line,
+                     "unexpected end of file: list opened on line " + std::to_string(openLine) + " has no ')'");
             if (IsReserved())
                 Fail(cur_.line, "list opened on line " + std::to_string(openLine) + " has no ')'");
             v.list.push_back(ParseValue(true));
@@ -466,8 +472,7 @@ private:
 }  // namespace
 
 EDfmError::EDfmError(std::string_view sourceName, int line, std::string_view reason)
-    : Exception(std::string(sourceName) + " line " + std::to_string(line) + ": " + std::string(reason)),
-      line_(line)
+    : Exception(std::string(sourceName) + " line " + std::to_string(line) + ": " + std::string(reason)), line_(line)
 {
 }
 

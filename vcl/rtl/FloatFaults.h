@@ -26,10 +26,7 @@ inline long double Checked(long double result, long double a, long double b)
 
 }  // namespace detail
 
-inline long double FaultMultiply(long double a, long double b)
-{
-    return detail::Checked(a * b, a, b);
-}
+inline long double FaultMultiply(long double a, long double b) { return detail::Checked(a * b, a, b); }
 
 // 1/0 -> EZeroDivide, 0/0 -> EInvalidOp, 3e8L / 1e-4900L stays finite
 // (an extended quotient, far beyond the double range).

@@ -54,6 +54,14 @@ void ApplyGeometry(TControl& control)
     SetWindowPos(n.hwnd, nullptr, Scale(n.left), Scale(n.top), Scale(n.width), height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void PlaceLabel(HWND label, HWND field)
+{
+    HWND previous = GetWindow(field, GW_HWNDPREV);
+    if (previous == label)
+        return;
+    SetWindowPos(label, previous != nullptr ? previous : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 bool HandleChildMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     (void)parent;
@@ -208,5 +216,12 @@ void TWinControl::ApplyTabOrder()
     for (TWinControl* control : tabOrder_) {
         SetWindowPos(control->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         after = control->Handle();
+    }
+    // Lifting the fields left their labels behind: each goes back before its own.
+    for (TControl* child : controls_) {
+        auto* label = dynamic_cast<TLabel*>(child);
+        TWinControl* field = label != nullptr ? label->GetFocusControl() : nullptr;
+        if (field != nullptr && std::find(controls_.begin(), controls_.end(), field) != controls_.end())
+            vcl::win32::PlaceLabel(label->Native().hwnd, field->Handle());
     }
 }

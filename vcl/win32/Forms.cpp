@@ -264,8 +264,8 @@ HWND ParkingWindow()
     HWND& hwnd = ParkingHandle();
     if (hwnd == nullptr) {
         RegisterClasses();
-        hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, ParkingClass(), L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(),
-                               nullptr);
+        hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, ParkingClass(), L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               Instance(), nullptr);
         if (hwnd == nullptr)
             throw Exception("cannot make a window to hold new controls");
     }
@@ -349,6 +349,16 @@ bool HandleButtonKey(const TForm& form, const MSG& msg)
 
 }  // namespace
 
+void vcl::win32::Dispatch(MSG& msg)
+{
+    HWND root = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    auto* form = dynamic_cast<TForm*>(ControlOf(root));
+    if (form != nullptr && (HandleButtonKey(*form, msg) || IsDialogMessageW(root, &msg)))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication()
@@ -383,14 +393,8 @@ void TApplication::Run()
     ShowWindow(vcl::win32::ApplicationWindow(), SW_SHOWNOACTIVATE);
     mainForm_->Show();
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        HWND root = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        auto* form = dynamic_cast<TForm*>(ControlOf(root));
-        if (form != nullptr && (HandleButtonKey(*form, msg) || IsDialogMessageW(root, &msg)))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        vcl::win32::Dispatch(msg);
 }
 
 void TApplication::ShowException(const std::exception& e)

@@ -124,15 +124,10 @@ void TLabel::SetCaption(const AnsiString& value) { vcl::win32::SetTextOf(Native(
 
 void TLabel::AttachFocusControl(TWinControl* control)
 {
-    // Accessibility names a field by the static control just before it in Z
-    // order. Statics are no tab stops, so the tab order is unchanged.
-    if (control == nullptr)
-        return;
-    HWND previous = GetWindow(control->Handle(), GW_HWNDPREV);
-    if (previous == Native().hwnd)
-        return;
-    SetWindowPos(Native().hwnd, previous != nullptr ? previous : HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Statics are no tab stops, so the tab order is unchanged. The form puts
+    // the label back whenever it reorders the fields (ApplyTabOrder).
+    if (control != nullptr)
+        vcl::win32::PlaceLabel(Native().hwnd, control->Handle());
 }
 
 TEdit::TEdit(TComponent* AOwner)

@@ -64,6 +64,15 @@ void ReadDecimalSeparator();
 void ApplyGeometry(TControl& control);
 HWND MakeChild(const wchar_t* className, DWORD style, DWORD exStyle);
 
+// Puts a label's static control directly before its field in Z order, where
+// accessibility looks for the field's name.
+void PlaceLabel(HWND label, HWND field);
+
+// What the message loop does with one message: Enter and Escape for the
+// form's buttons, the dialog keys, then the window itself. A test pumping
+// its own messages goes through here to get the keys a user gets.
+void Dispatch(MSG& msg);
+
 }  // namespace vcl::win32
 
 #endif

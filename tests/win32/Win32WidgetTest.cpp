@@ -1,0 +1,651 @@
+// The real TForm1 on the Win32 backend, looked at from inside its own
+// process: Wine hands no fonts, icons or combo box parts to another process,
+// so DriveProgram cannot see them. Keys go in through SendInput and come out
+// of the program's own message loop (vcl::win32::Dispatch), as a user's do.
+#include "vcl/win32/Win32Native.h"
+
+#include <oleacc.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/Unit1.h"
+#include "tests/KeyboardPaths.h"
+#include "tests/UserLocale.h"
+
+namespace {
+
+using keyboard_paths::TKey;
+using keyboard_paths::TKeyPath;
+using keyboard_paths::TOutcome;
+
+// Windows-1251 to UTF-16 by the system, not by the layer under test.
+std::wstring Wide(const AnsiString& text)
+{
+    if (text.empty())
+        return {};
+    std::wstring wide(text.size(), L'\0');
+    const int n = MultiByteToWideChar(1251, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                      static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(n));
+    return wide;
+}
+
+std::string Narrow(const std::wstring& text)  // for failure messages
+{
+    std::string utf8(text.size() * 3 + 1, '\0');
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(),
+                                      static_cast<int>(utf8.size()), nullptr, nullptr);
+    utf8.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    return utf8;
+}
+
+std::wstring Text(HWND hwnd)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring ClassOf(HWND hwnd)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    return name;
+}
+
+int ScreenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+// Everything queued so far, through the program's own loop.
+void Pump()
+{
+    MSG msg;
+    for (int round = 0; round < 3; ++round) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            vcl::win32::Dispatch(msg);
+        Sleep(10);
+    }
+}
+
+INPUT KeyInput(WORD vk, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    const bool extended = vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT;
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+    return input;
+}
+
+void Send(std::vector<INPUT> inputs)
+{
+    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+    Pump();
+}
+
+void Press(WORD vk) { Send({KeyInput(vk, false), KeyInput(vk, true)}); }
+
+// What the keyboard gives for a character of any layout: VK_PACKET, which
+// TranslateMessage turns into WM_CHAR.
+void Type(const std::wstring& text)
+{
+    for (wchar_t c : text) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wScan = static_cast<WORD>(c);
+        down.ki.dwFlags = KEYEVENTF_UNICODE;
+        INPUT up = down;
+        up.ki.dwFlags |= KEYEVENTF_KEYUP;
+        Send({down, up});
+    }
+}
+
+void Step(const keyboard_paths::TStep& step)
+{
+    if (step.isText) {
+        Type(Wide(step.text));
+        return;
+    }
+    switch (step.key) {
+    case TKey::Tab:
+        Press(VK_TAB);
+        break;
+    case TKey::Enter:
+        Press(VK_RETURN);
+        break;
+    case TKey::Escape:
+        Press(VK_ESCAPE);
+        break;
+    case TKey::Up:
+        Press(VK_UP);
+        break;
+    case TKey::Down:
+        Press(VK_DOWN);
+        break;
+    case TKey::Backspace:
+        Press(VK_BACK);
+        break;
+    case TKey::AltDown:
+        Send({KeyInput(VK_MENU, false), KeyInput(VK_DOWN, false), KeyInput(VK_DOWN, true), KeyInput(VK_MENU, true)});
+        break;
+    }
+}
+
+// The message boxes shown while a click runs, each answered with OK as soon
+// as it is up; the click returns only once its box is gone.
+struct TBox {
+    std::wstring caption;
+    std::wstring text;
+    HWND owner;
+};
+std::vector<TBox> boxes;
+
+BOOL CALLBACK AnswerBox(HWND hwnd, LPARAM)
+{
+    if (!IsWindowVisible(hwnd) || ClassOf(hwnd) != L"#32770")
+        return TRUE;
+    wchar_t text[256] = {};
+    GetDlgItemTextW(hwnd, 0xFFFF, text, 256);  // the message's static
+    boxes.push_back({Text(hwnd), text, GetWindow(hwnd, GW_OWNER)});
+    PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+    return TRUE;
+}
+
+void CALLBACK WatchForBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0); }
+
+class TForm1Window : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        boxes.clear();
+        form = std::make_unique<TForm1>(nullptr);
+        form->Show();
+        Pump();
+        ASSERT_EQ(GetFocus(), form->Edit1->Handle()) << "Edit1 does not start with the focus";
+        timer = SetTimer(nullptr, 0, 20, WatchForBoxes);
+    }
+
+    void TearDown() override
+    {
+        KillTimer(nullptr, timer);
+        form.reset();
+        Pump();
+    }
+
+    HWND ComboEdit() const
+    {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        return GetComboBoxInfo(form->ComboBox1->Handle(), &info) ? info.hwndItem : nullptr;
+    }
+
+    std::unique_ptr<TForm1> form;
+    UINT_PTR timer = 0;
+};
+
+// ---- The keyboard table -------------------------------------------------
+
+class KeyboardPath : public TForm1Window, public ::testing::WithParamInterface<TKeyPath> {};
+
+TEST_P(KeyboardPath, LeavesTheUnitAndLengthOfTheRow)
+{
+    const TKeyPath& path = GetParam();
+    Type(L"145");
+    ASSERT_EQ(Text(form->Edit1->Handle()), L"145");
+    for (const keyboard_paths::TStep& step : path.steps)
+        Step(step);
+    EXPECT_EQ(Narrow(Text(form->ComboBox1->Handle())), Narrow(Wide(path.unit)));
+    EXPECT_EQ(form->ComboBox1->ItemIndex, path.itemIndex);
+    EXPECT_EQ(SendMessageW(form->ComboBox1->Handle(), CB_GETDROPPEDSTATE, 0, 0), FALSE) << "the list is still open";
+
+    SetFocus(form->Button1->Handle());
+    Pump();
+    ASSERT_EQ(GetFocus(), form->Button1->Handle());
+    Press(VK_SPACE);
+    if (path.outcome == TOutcome::Message) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(Narrow(boxes[0].caption), Narrow(L"Внимание!!!"));
+        EXPECT_EQ(Narrow(boxes[0].text), Narrow(L"Проверте правильность данных"));
+        EXPECT_EQ(boxes[0].owner, form->Handle());
+        EXPECT_EQ(Text(form->Edit2->Handle()), L"");
+    } else {
+        EXPECT_EQ(boxes.size(), 0u);
+        const char separator = RussianLocaleRequested() ? ',' : '.';
+        EXPECT_EQ(Narrow(Text(form->Edit2->Handle())),
+                  Narrow(Wide(keyboard_paths::ExpectedLength(path.outcome, separator))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, KeyboardPath, ::testing::ValuesIn(keyboard_paths::Paths()),
+                         [](const ::testing::TestParamInfo<TKeyPath>& info) { return std::string(info.param.name); });
+
+// ---- Fonts ------------------------------------------------------------------
+
+TEST_F(TForm1Window, FontsAsDesignedScaledToTheScreen)
+{
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    ASSERT_TRUE(GetComboBoxInfo(form->ComboBox1->Handle(), &parts));
+    const int dpi = ScreenDpi();
+    struct TRow {
+        const char* name;
+        HWND hwnd;
+        const wchar_t* face;
+        int height;  // at 96 dpi; negative: the character height
+        LONG weight;
+        BYTE charset;
+    } const rows[] = {
+        {"Edit1", form->Edit1->Handle(), L"MS Sans Serif", -11, FW_NORMAL, DEFAULT_CHARSET},
+        {"Edit2", form->Edit2->Handle(), L"MS Sans Serif", -11, FW_NORMAL, DEFAULT_CHARSET},
+        {"Button1", form->Button1->Handle(), L"MS Sans Serif", -11, FW_NORMAL, DEFAULT_CHARSET},
+        {"ComboBox1", form->ComboBox1->Handle(), L"MS Sans Serif", -11, FW_NORMAL, DEFAULT_CHARSET},
+        {"ComboBox1's field", parts.hwndItem, L"MS Sans Serif", -11, FW_NORMAL, DEFAULT_CHARSET},
+        {"ComboBox1's list", parts.hwndList, L"MS Sans Serif", -11, FW_NORMAL, DEFAULT_CHARSET},
+        {"Label1", form->Label1->Native().hwnd, L"Arial", -19, FW_BOLD, RUSSIAN_CHARSET},
+        {"Label2", form->Label2->Native().hwnd, L"Arial", -19, FW_BOLD, RUSSIAN_CHARSET},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto font = reinterpret_cast<HFONT>(SendMessageW(row.hwnd, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr) << "the system font";
+        LOGFONTW logical{};
+        ASSERT_EQ(GetObjectW(font, sizeof logical, &logical), static_cast<int>(sizeof logical));
+        EXPECT_EQ(Narrow(logical.lfFaceName), Narrow(row.face));
+        EXPECT_EQ(logical.lfHeight, -MulDiv(-row.height, dpi, 96));
+        EXPECT_EQ(logical.lfWeight, row.weight);
+        EXPECT_EQ(logical.lfCharSet, row.charset);
+        EXPECT_FALSE(logical.lfItalic || logical.lfUnderline || logical.lfStrikeOut);
+    }
+}
+
+// ---- Icons ------------------------------------------------------------------
+
+struct TIconSize {
+    int width = 0, height = 0;
+};
+
+TIconSize SizeOf(HICON icon)
+{
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info))
+        return {};
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    if (info.hbmColor != nullptr)
+        DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return {bitmap.bmWidth, info.hbmColor != nullptr ? bitmap.bmHeight : bitmap.bmHeight / 2};
+}
+
+// The icon drawn on white and on black: the two show colour and transparency.
+std::vector<std::uint32_t> Pixels(HICON icon, int size)
+{
+    std::vector<std::uint32_t> pixels;
+    for (int brush : {WHITE_BRUSH, BLACK_BRUSH}) {
+        BITMAPINFO format{};
+        format.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP canvas = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(dc, canvas);
+        RECT all{0, 0, size, size};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(brush)));
+        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+        GdiFlush();
+        const auto* p = static_cast<const std::uint32_t*>(bits);
+        pixels.insert(pixels.end(), p, p + size * size);
+        SelectObject(dc, old);
+        DeleteObject(canvas);
+        DeleteDC(dc);
+    }
+    return pixels;
+}
+
+#pragma pack(push, 2)
+struct TGroupEntry {  // GRPICONDIRENTRY
+    BYTE width, height, colours, reserved;
+    WORD planes, bitCount;
+    DWORD bytes;
+    WORD id;
+};
+#pragma pack(pop)
+
+struct TResourceImage {
+    int width;
+    WORD id;
+};
+
+// The images of MAINICON as the resource lists them, read without the system's lookup.
+std::vector<TResourceImage> MainIconImages()
+{
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC group = FindResourceW(module, L"MAINICON", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    if (group == nullptr)
+        return {};
+    const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+    const WORD count = *reinterpret_cast<const WORD*>(bytes + 4);
+    std::vector<TResourceImage> images;
+    for (WORD i = 0; i < count; ++i) {
+        const auto* entry = reinterpret_cast<const TGroupEntry*>(bytes + 6 + i * sizeof(TGroupEntry));
+        images.push_back({entry->width == 0 ? 256 : entry->width, entry->id});
+    }
+    return images;
+}
+
+// The image of exactly this size, made straight from its RT_ICON resource.
+HICON ImageOfSize(int size)
+{
+    for (const TResourceImage& image : MainIconImages()) {
+        if (image.width != size)
+            continue;
+        HMODULE module = GetModuleHandleW(nullptr);
+        HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(image.id), MAKEINTRESOURCEW(3));  // RT_ICON
+        auto* bits = static_cast<BYTE*>(LockResource(LoadResource(module, found)));
+        return CreateIconFromResourceEx(bits, SizeofResource(module, found), TRUE, 0x00030000, size, size,
+                                        LR_DEFAULTCOLOR);
+    }
+    return nullptr;
+}
+
+TEST_F(TForm1Window, MainIconHoldsItsSixImages)
+{
+    std::vector<int> widths;
+    for (const TResourceImage& image : MainIconImages())
+        widths.push_back(image.width);
+    EXPECT_EQ(widths, (std::vector<int>{128, 48, 32, 24, 16, 48}));
+}
+
+TEST_F(TForm1Window, WindowsCarryTheMainIconAtTheSystemSizes)
+{
+    const int big = GetSystemMetrics(SM_CXICON);
+    const int small = GetSystemMetrics(SM_CXSMICON);
+    HWND main = form->Handle();
+    HWND taskbar = GetWindow(main, GW_OWNER);
+    ASSERT_NE(taskbar, nullptr);
+    struct TRow {
+        const char* what;
+        HICON icon;
+        int size;
+    } const rows[] = {
+        {"main window, ICON_BIG", reinterpret_cast<HICON>(SendMessageW(main, WM_GETICON, ICON_BIG, 0)), big},
+        {"main window, ICON_SMALL", reinterpret_cast<HICON>(SendMessageW(main, WM_GETICON, ICON_SMALL, 0)), small},
+        {"taskbar window, ICON_BIG", reinterpret_cast<HICON>(SendMessageW(taskbar, WM_GETICON, ICON_BIG, 0)), big},
+        {"taskbar window, ICON_SMALL", reinterpret_cast<HICON>(SendMessageW(taskbar, WM_GETICON, ICON_SMALL, 0)),
+         small},
+        {"form class", reinterpret_cast<HICON>(GetClassLongPtrW(main, GCLP_HICON)), big},
+        {"form class, small", reinterpret_cast<HICON>(GetClassLongPtrW(main, GCLP_HICONSM)), small},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NE(row.icon, nullptr);
+        const TIconSize size = SizeOf(row.icon);
+        EXPECT_EQ(size.width, row.size);
+        EXPECT_EQ(size.height, row.size);
+        // The designed image of that size, not another one stretched to it.
+        HICON designed = ImageOfSize(row.size);
+        ASSERT_NE(designed, nullptr) << "MAINICON has no " << row.size << " px image";
+        EXPECT_TRUE(Pixels(row.icon, row.size) == Pixels(designed, row.size));
+        DestroyIcon(designed);
+    }
+}
+
+// ---- The combo box's parts -------------------------------------------------
+
+TEST_F(TForm1Window, UnitBoxIsAnEditableDropDownWithItsParts)
+{
+    HWND box = form->ComboBox1->Handle();
+    EXPECT_EQ(GetWindowLongPtrW(box, GWL_STYLE) & 3, CBS_DROPDOWN);
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    ASSERT_TRUE(GetComboBoxInfo(box, &parts));
+    // The field: an edit child showing the unit.
+    ASSERT_NE(parts.hwndItem, nullptr);
+    EXPECT_EQ(ClassOf(parts.hwndItem), L"Edit");
+    EXPECT_EQ(GetParent(parts.hwndItem), box);
+    EXPECT_EQ(Narrow(Text(parts.hwndItem)), Narrow(L"МГц"));
+    // The list: both units, hidden until asked for.
+    ASSERT_NE(parts.hwndList, nullptr);
+    EXPECT_EQ(ClassOf(parts.hwndList), L"ComboLBox");
+    EXPECT_FALSE(IsWindowVisible(parts.hwndList));
+    ASSERT_EQ(SendMessageW(parts.hwndList, LB_GETCOUNT, 0, 0), 2);
+    const wchar_t* items[] = {L"кГц", L"МГц"};
+    for (int i = 0; i < 2; ++i) {
+        wchar_t item[16] = {};
+        SendMessageW(parts.hwndList, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+        EXPECT_EQ(Narrow(item), Narrow(items[i]));
+    }
+    EXPECT_EQ(SendMessageW(parts.hwndList, LB_GETCURSEL, 0, 0), 1);
+    // The button: visible, at the right end, beside the field.
+    EXPECT_EQ(parts.stateButton & STATE_SYSTEM_INVISIBLE, 0u);
+    RECT client;
+    GetClientRect(box, &client);
+    EXPECT_GT(parts.rcButton.right, parts.rcButton.left);
+    EXPECT_GT(parts.rcButton.bottom, parts.rcButton.top);
+    EXPECT_LE(parts.rcButton.right, client.right);
+    EXPECT_GE(parts.rcButton.left, parts.rcItem.right);
+
+    // Three Tabs reach the field with the whole unit selected; Alt+Down opens
+    // the list under the box.
+    for (int i = 0; i < 3; ++i)
+        Press(VK_TAB);
+    ASSERT_EQ(GetFocus(), parts.hwndItem);
+    DWORD start = 1, end = 0;
+    SendMessageW(parts.hwndItem, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 3u);
+    Step(TKey::AltDown);
+    EXPECT_TRUE(IsWindowVisible(parts.hwndList));
+    RECT list, field;
+    GetWindowRect(parts.hwndList, &list);
+    GetWindowRect(box, &field);
+    EXPECT_GE(list.top, field.bottom - 1);
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(IsWindowVisible(parts.hwndList));
+}
+
+// ---- Labels and Z order ------------------------------------------------------
+
+// Each label directly before its field; the Tab walk unchanged by them.
+void ExpectLabelsBeforeFields(const TForm1& form)
+{
+    EXPECT_EQ(form.Label1->FocusControl, form.Edit1);
+    EXPECT_EQ(form.Label2->FocusControl, form.Edit2);
+    EXPECT_EQ(GetWindow(form.Edit1->Handle(), GW_HWNDPREV), form.Label1->Native().hwnd);
+    EXPECT_EQ(GetWindow(form.Edit2->Handle(), GW_HWNDPREV), form.Label2->Native().hwnd);
+    std::vector<HWND> walk;
+    HWND at = form.Edit1->Handle();
+    for (int i = 0; i < 4; ++i)
+        walk.push_back(at = GetNextDlgTabItem(form.Handle(), at, FALSE));
+    EXPECT_EQ(walk, (std::vector<HWND>{form.Edit2->Handle(), form.Button1->Handle(), form.ComboBox1->Handle(),
+                                       form.Edit1->Handle()}));
+}
+
+TEST_F(TForm1Window, LabelsStandJustBeforeTheirFields) { ExpectLabelsBeforeFields(*form); }
+
+TEST_F(TForm1Window, LabelsStayBeforeTheirFieldsWhenTheTabOrderIsAppliedAgain)
+{
+    form->ComboBox1->TabOrder = 3;
+    ExpectLabelsBeforeFields(*form);
+    // A field moved in the tab order takes its label along.
+    form->Edit2->TabOrder = 0;
+    EXPECT_EQ(GetWindow(form->Edit2->Handle(), GW_HWNDPREV), form->Label2->Native().hwnd);
+    EXPECT_EQ(GetWindow(form->Edit1->Handle(), GW_HWNDPREV), form->Label1->Native().hwnd);
+    form->Edit2->TabOrder = 1;
+    ExpectLabelsBeforeFields(*form);
+}
+
+// A label beside a combo box, which is made again when its kind changes.
+class TUnitForm : public TForm {
+public:
+    TLabel* Label1 = nullptr;
+    TComboBox* ComboBox1 = nullptr;
+    TEdit* Edit1 = nullptr;
+
+    TUnitForm() : TForm(nullptr)
+    {
+        LoadForm("object UnitForm: TUnitForm\n"
+                 "  object Label1: TLabel\n    Left = 8\n    Top = 4\n    Width = 30\n    Height = 13\n"
+                 "    Caption = 'Unit'\n  end\n"
+                 "  object Edit1: TEdit\n    Left = 8\n    Top = 30\n    Width = 60\n    Height = 21\n"
+                 "    TabOrder = 0\n  end\n"
+                 "  object ComboBox1: TComboBox\n    Left = 44\n    Top = 4\n    Width = 60\n    Height = 21\n"
+                 "    TabOrder = 1\n  end\n"
+                 "end\n",
+                 "UnitForm", "TUnitForm",
+                 Publish(this)
+                     .Field("Label1", &TUnitForm::Label1)
+                     .Field("ComboBox1", &TUnitForm::ComboBox1)
+                     .Field("Edit1", &TUnitForm::Edit1));
+    }
+};
+
+TEST(LabelOfARemadeBox, StaysBeforeTheNewWindow)
+{
+    TUnitForm form;
+    ASSERT_EQ(form.Label1->FocusControl, form.ComboBox1);
+    for (TComboBoxStyle style :
+         {TComboBoxStyle::csDropDownList, TComboBoxStyle::csSimple, TComboBoxStyle::csDropDown}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        HWND before = form.ComboBox1->Handle();
+        form.ComboBox1->Style = style;
+        ASSERT_NE(form.ComboBox1->Handle(), before) << "the box was not made again";
+        EXPECT_EQ(GetWindow(form.ComboBox1->Handle(), GW_HWNDPREV), form.Label1->Native().hwnd);
+        EXPECT_EQ(GetNextDlgTabItem(form.Handle(), form.Edit1->Handle(), FALSE), form.ComboBox1->Handle());
+    }
+}
+
+// ---- Accessible names through oleacc -----------------------------------------
+
+// Wine's oleacc (8.0) gives each window a client object only. What it shows,
+// checked below: an edit control's name from the static control just before
+// it in Z order, its text role and its text as the value. What it cannot
+// show, so not checked here:
+// - the combo box itself: a plain client object, no combo box role, its own
+//   window text as its name and no value; the unit it reports is read from
+//   its field, an edit control;
+// - the button: no push button role and no default action, so no click
+//   through accessibility; the label: no static text role;
+// - the main window: OBJID_WINDOW objects answer E_NOTIMPL to everything, and
+//   the client object's name is the window text, which is empty by design;
+//   the title is on the application's hidden taskbar window.
+struct TAccessible {
+    HRESULT made = E_FAIL;
+    HRESULT named = E_FAIL;
+    std::wstring name;
+    HRESULT valued = E_FAIL;
+    std::wstring value;
+    LONG role = 0;
+};
+
+// IID_IAccessible by value: the x86-64 liboleacc.a resolves the name to an
+// import thunk, and the id read from there is code bytes.
+constexpr GUID kIAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+std::wstring Take(BSTR text)
+{
+    if (text == nullptr)
+        return {};
+    std::wstring taken(text, SysStringLen(text));
+    SysFreeString(text);
+    return taken;
+}
+
+TAccessible AccessibleOf(HWND hwnd)
+{
+    TAccessible result;
+    IAccessible* object = nullptr;
+    result.made = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), kIAccessible,
+                                             reinterpret_cast<void**>(&object));
+    if (FAILED(result.made) || object == nullptr)
+        return result;
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    result.named = object->get_accName(self, &name);
+    result.name = Take(name);
+    BSTR value = nullptr;
+    result.valued = object->get_accValue(self, &value);
+    result.value = Take(value);
+    VARIANT role;
+    VariantInit(&role);
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4)
+        result.role = role.lVal;
+    object->Release();
+    return result;
+}
+
+TEST_F(TForm1Window, FieldsAreNamedByTheirLabels)
+{
+    // Text in the fields tells a name taken from the label from one taken
+    // from the field's own text.
+    form->Edit1->Text = "145";
+    form->Edit2->Text = "0,5";
+    struct TRow {
+        const char* field;
+        HWND hwnd;
+        const wchar_t* name;  // null: the field has no label
+        const wchar_t* value;
+    } const rows[] = {
+        {"Edit1", form->Edit1->Handle(), L"f", L"145"},
+        {"Edit2", form->Edit2->Handle(), L"L", L"0,5"},
+        {"ComboBox1's field", ComboEdit(), nullptr, L"МГц"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.field);
+        const TAccessible a = AccessibleOf(row.hwnd);
+        ASSERT_EQ(a.made, S_OK);
+        if (row.name != nullptr) {
+            EXPECT_EQ(a.named, S_OK);
+            EXPECT_EQ(Narrow(a.name), Narrow(row.name));
+        }
+        EXPECT_EQ(a.role, ROLE_SYSTEM_TEXT);
+        EXPECT_EQ(a.valued, S_OK);
+        EXPECT_EQ(Narrow(a.value), Narrow(row.value));
+    }
+}
+
+TEST_F(TForm1Window, UnitBoxReportsTheUnitAPickShows)
+{
+    Press(VK_TAB);
+    Press(VK_TAB);
+    Press(VK_TAB);
+    Press(VK_UP);
+    ASSERT_EQ(form->ComboBox1->ItemIndex, 0);
+    EXPECT_EQ(Narrow(AccessibleOf(ComboEdit()).value), Narrow(L"кГц"));
+}
+
+}  // namespace
+
+namespace keyboard_paths {
+
+// Failures name the row, not its bytes.
+void PrintTo(const TKeyPath& path, std::ostream* os) { *os << path.name; }
+
+}  // namespace keyboard_paths
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests happens at build time, where there may be no display.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    CoInitialize(nullptr);
+    Application->Initialize();
+    Application->Title = "Расчет длинны антены";
+    const int failed = RUN_ALL_TESTS();
+    CoUninitialize();
+    return failed;
+}
