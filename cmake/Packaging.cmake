@@ -11,7 +11,7 @@ endif()
 
 # What only a publisher can know, one cache variable each (README,
 # "Publishing"). Left empty, the element is left out rather than invented.
-set(QW_APP_ID "quarterwave" CACHE STRING
+set(QW_APP_ID "${QW_PROGRAM_NAME}" CACHE STRING
     "AppStream component id; a publisher may put it under a domain of their own")
 set(QW_HOMEPAGE "" CACHE STRING "Home page (https URL) for the AppStream data")
 set(QW_SCREENSHOT_URL "" CACHE STRING "Screenshot (https URL of docs/screenshot.png) for the AppStream data")
@@ -22,7 +22,7 @@ set(QW_PACKAGE_MAINTAINER "" CACHE STRING "Maintainer of the Debian package: Nam
 if(QW_PACKAGE_MAINTAINER)
   set(QW_MAINTAINER_FIELD "${QW_PACKAGE_MAINTAINER}")
 else()
-  set(QW_MAINTAINER_FIELD "the quarterwave authors")
+  set(QW_MAINTAINER_FIELD "the ${QW_PROGRAM_NAME} authors")
 endif()
 
 set(QW_METAINFO_URL "")
@@ -48,9 +48,13 @@ execute_process(COMMAND env LC_ALL=C date -u -R -d "${QW_RELEASE_DATE} 12:00:00 
 
 install(TARGETS quarterwave RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/quarterwave.desktop
+# Installed under the program's name: the window's class and app id are the
+# running file's name, and the desktop matches them to this entry.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/program.desktop.in
+               ${CMAKE_CURRENT_BINARY_DIR}/${QW_PROGRAM_NAME}.desktop @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${QW_PROGRAM_NAME}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/quarterwave.metainfo.xml.in
+configure_file(${PROJECT_SOURCE_DIR}/packaging/program.metainfo.xml.in
                ${CMAKE_CURRENT_BINARY_DIR}/${QW_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${QW_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -66,7 +70,7 @@ foreach(size 16 24 32 48 128)
   else()
     set(svg ${PROJECT_SOURCE_DIR}/app/MainIcon.svg)
   endif()
-  set(png ${icon_root}/${size}x${size}/quarterwave.png)
+  set(png ${icon_root}/${size}x${size}/${QW_PROGRAM_NAME}.png)
   add_custom_command(OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_root}/${size}x${size}
     COMMAND ${QW_RSVG_CONVERT} --format=png --width=${size} --height=${size} --output=${png} ${svg}
@@ -77,30 +81,32 @@ foreach(size 16 24 32 48 128)
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/app/MainIcon.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME quarterwave.svg)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${QW_PROGRAM_NAME}.svg)
 
 # Debian wants a compressed changelog and manual page and a plain copyright file.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/quarterwave.1.in ${CMAKE_CURRENT_BINARY_DIR}/quarterwave.1 @ONLY)
+string(TOUPPER "${QW_PROGRAM_NAME}" QW_PROGRAM_NAME_UPPER)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/program.1.in ${CMAKE_CURRENT_BINARY_DIR}/${QW_PROGRAM_NAME}.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY)
 set(changelog_gz ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${changelog_gz}
   COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${CMAKE_CURRENT_BINARY_DIR}/changelog ${changelog_gz}
   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
   VERBATIM)
-set(manpage_gz ${CMAKE_CURRENT_BINARY_DIR}/quarterwave.1.gz)
+set(manpage_gz ${CMAKE_CURRENT_BINARY_DIR}/${QW_PROGRAM_NAME}.1.gz)
 add_custom_command(OUTPUT ${manpage_gz}
-  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${CMAKE_CURRENT_BINARY_DIR}/quarterwave.1 ${manpage_gz}
-  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/quarterwave.1
+  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${CMAKE_CURRENT_BINARY_DIR}/${QW_PROGRAM_NAME}.1 ${manpage_gz}
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${QW_PROGRAM_NAME}.1
   VERBATIM)
 add_custom_target(quarterwave_desktop_files ALL DEPENDS ${icon_pngs} ${changelog_gz} ${manpage_gz})
-install(FILES ${changelog_gz} ${PROJECT_SOURCE_DIR}/packaging/copyright
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarterwave)
+install(FILES ${changelog_gz} ${CMAKE_CURRENT_BINARY_DIR}/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${QW_PROGRAM_NAME})
 install(FILES ${manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME quarterwave)
+set(CPACK_PACKAGE_NAME ${QW_PROGRAM_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "quarterwave")
+set(CPACK_PACKAGE_VENDOR "${QW_PROGRAM_NAME}")
 set(CPACK_PACKAGE_CONTACT "${QW_MAINTAINER_FIELD}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "quarter-wave antenna element length calculator")
 set(CPACK_PACKAGE_DESCRIPTION [=[

@@ -1,12 +1,17 @@
 #include <memory>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include "tests/UserLocale.h"
 #include "tests/WindowTesting.h"
+#include "vcl/forms/Forms.h"
+#include "vcl/qt/QtNative.h"
 
 namespace {
 
@@ -41,6 +46,16 @@ TEST_F(ToolkitTexts, ProgramTextsStayAsWritten)
 {
     EXPECT_EQ(button()->text(), u"Расчитать"_qs);
     EXPECT_EQ(combo()->itemText(1), u"МГц"_qs);
+}
+
+// The layer knows the program by its running file, as Qt reads it too: for
+// this suite its own name, for the program the name of its desktop entry.
+TEST(ProgramName, ComesFromTheRunningFile)
+{
+    const QString file = QCoreApplication::applicationFilePath();
+    EXPECT_EQ(vcl::qt::ToQString(Application->ExeName()), file);
+    EXPECT_EQ(vcl::qt::ToQString(vcl::ProgramName()), QFileInfo(file).completeBaseName());
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QFileInfo(file).completeBaseName());
 }
 
 }  // namespace

@@ -216,15 +216,4 @@ TEST(RegionalSeparator, IsReadAgainWhenTheLocaleChanges)
     DecimalSeparator = '.';
 }
 
-TEST(RegionalSeparator, FallsBackToPointWhenNotOneWindows1251Character)
-{
-    using vcl::qt::SeparatorFromLocale;
-    EXPECT_EQ(SeparatorFromLocale(u","_qs), ',');
-    EXPECT_EQ(SeparatorFromLocale(u"."_qs), '.');
-    EXPECT_EQ(SeparatorFromLocale(u"\u066B"_qs), '.');  // Arabic decimal separator
-    EXPECT_EQ(SeparatorFromLocale(u""_qs), '.');
-    EXPECT_EQ(SeparatorFromLocale(u",,"_qs), '.');
-    EXPECT_EQ(SeparatorFromLocale(u"\U0001D7D8"_qs), '.');
-}
-
 }  // namespace

@@ -48,6 +48,14 @@ void TControl::SetParentFont(const bool& value)
     FollowParentFont();
 }
 
+// Children belong to their owner and may outlive the parent: they must not
+// later try to leave one that is gone.
+TWinControl::~TWinControl()
+{
+    for (TControl* child : controls_)
+        child->parent_ = nullptr;
+}
+
 int TWinControl::GetTabOrder() const
 {
     TWinControl* parent = GetParent();
@@ -104,6 +112,10 @@ void AssignLabelsByLayout(TWinControl& parent)
             label->FocusControl = nearest;
     }
 }
+
+AnsiString TApplication::ExeName() const { return vcl::ExecutablePath(); }
+
+AnsiString vcl::ProgramName() { return ChangeFileExt(ExtractFileName(Application->ExeName()), ""); }
 
 TApplication* Application = nullptr;
 

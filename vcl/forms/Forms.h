@@ -123,6 +123,9 @@ public:
     // Starts the toolkit. Throws Exception when there is no display to show on.
     void Initialize();
 
+    // The full path of the running program's file.
+    AnsiString ExeName() const;
+
     // What the desktop shows for the running program (its taskbar entry).
     AnsiString GetTitle() const { return title_; }
     void SetTitle(const AnsiString& value);
@@ -156,5 +159,14 @@ private:
 };
 
 extern TApplication* Application;
+
+namespace vcl {
+
+// What the desktop knows the program by: its file's name without the
+// extension ("/usr/bin/prog" -> "prog", "C:\\Apps\\prog.exe" -> "prog"). The
+// window class, the desktop entry and the error messages take it from here.
+AnsiString ProgramName();
+
+}  // namespace vcl
 
 #endif

@@ -17,19 +17,20 @@ namespace {
 
 QColor ToQColor(TColor color)
 {
-    if ((static_cast<std::uint32_t>(color) & 0xFF000000u) == 0x80000000u) {
-        const QPalette palette = QApplication::palette();
-        switch (color) {
-        case clBtnFace:
-            return palette.color(QPalette::Button);
-        case clWindow:
-            return palette.color(QPalette::Base);
-        default:
-            return palette.color(QPalette::WindowText);
-        }
+    constexpr int SystemBtnFace = vcl::DecodeColor(clBtnFace).systemIndex;
+    constexpr int SystemWindow = vcl::DecodeColor(clWindow).systemIndex;
+    const vcl::TColorParts parts = vcl::DecodeColor(color);
+    if (!parts.system)
+        return QColor(parts.r, parts.g, parts.b);
+    const QPalette palette = QApplication::palette();
+    switch (parts.systemIndex) {
+    case SystemBtnFace:
+        return palette.color(QPalette::Button);
+    case SystemWindow:
+        return palette.color(QPalette::Base);
+    default:
+        return palette.color(QPalette::WindowText);
     }
-    const auto rgb = static_cast<std::uint32_t>(color);
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
 }  // namespace
@@ -117,10 +118,4 @@ void TWinControl::ApplyTabOrder()
 {
     for (std::size_t i = 1; i < tabOrder_.size(); ++i)
         QWidget::setTabOrder(WidgetOf(tabOrder_[i - 1]), WidgetOf(tabOrder_[i]));
-}
-
-TWinControl::~TWinControl()
-{
-    for (TControl* child : controls_)
-        child->parent_ = nullptr;
 }

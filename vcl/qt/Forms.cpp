@@ -200,7 +200,8 @@ void NameX11Window(QWidget* widget, const QString& title)
     SetText(connection, window, XCB_ATOM_WM_ICON_NAME, utf8, name);
     SetText(connection, window, Atom(connection, "_NET_WM_ICON_NAME"), utf8, name);
     // Instance and class, each ending in NUL; a desktop entry matches the class.
-    SetText(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, QByteArray("quarterwave\0quarterwave\0", 24));
+    const QByteArray program = vcl::qt::ToQString(vcl::ProgramName()).toLocal8Bit();
+    SetText(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, program + '\0' + program + '\0');
     xcb_flush(connection);
 }
 
@@ -218,8 +219,13 @@ void LoadToolkitTranslation()
         delete translator;
 }
 
-// argv[0] of the toolkit, which names the program after it.
-char programName[] = "quarterwave";
+// argv[0] of the toolkit, which names the program after it; it must live as
+// long as the toolkit does.
+std::string& ToolkitProgramName()
+{
+    static std::string name = vcl::qt::ToQString(vcl::ProgramName()).toLocal8Bit().toStdString();
+    return name;
+}
 
 // Qt fills an empty title with the program's name. Wayland keeps no title
 // property that could be written again, as on X11: the name is blank while
@@ -230,11 +236,12 @@ void ShowUntitled(QWidget* widget)
         widget->show();
         return;
     }
-    const char first = programName[0];
-    programName[0] = '\0';
+    std::string& name = ToolkitProgramName();
+    const char first = name[0];
+    name[0] = '\0';
     QCoreApplication::setApplicationName(QString());  // read again from argv[0]
     widget->show();
-    programName[0] = first;
+    name[0] = first;
     QCoreApplication::setApplicationName(QString());
 }
 
@@ -336,7 +343,7 @@ void TApplication::Initialize()
         // either, only the platforms that can start.
         static std::string platforms;
         static char option[] = "-platform";
-        static char* argv[] = {programName, nullptr, nullptr, nullptr};
+        static char* argv[] = {ToolkitProgramName().data(), nullptr, nullptr, nullptr};
         static int argc = 1;
         platforms = choice.platforms;
         if (!platforms.empty()) {
@@ -346,7 +353,7 @@ void TApplication::Initialize()
         ToolkitApplication() = std::make_unique<QApplication>(argc, argv);
     }
     // Wayland's app id: docks name the program from its desktop entry.
-    QGuiApplication::setDesktopFileName(u"quarterwave"_qs);
+    QGuiApplication::setDesktopFileName(vcl::qt::ToQString(vcl::ProgramName()));
     LoadToolkitTranslation();
     vcl::qt::ReadDecimalSeparator();
     qApp->installEventFilter(new TLocaleWatcher(qApp));
@@ -383,7 +390,7 @@ void TApplication::Shutdown()
 
 void TApplication::ShowException(const std::exception& e)
 {
-    std::fprintf(stderr, "quarterwave: %s\n", e.what());
+    std::fprintf(stderr, "%s: %s\n", vcl::ProgramName().c_str(), e.what());
     // Start-up is over: nothing may be left for the exit handlers to free.
     Shutdown();
 }

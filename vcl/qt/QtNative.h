@@ -37,7 +37,6 @@ inline QWidget* FromHandle(HWND handle) { return reinterpret_cast<QWidget*>(hand
 // DecimalSeparator: ',' for "ru_RU", '.' for "C", and '.' when the locale's
 // separator is not one Windows-1251 character.
 void ReadDecimalSeparator();
-char SeparatorFromLocale(const QString& decimalPoint);
 
 }  // namespace vcl::qt
 

@@ -19,18 +19,11 @@ AnsiString FromQString(const QString& text)
                                              static_cast<std::size_t>(text.size())));
 }
 
-char SeparatorFromLocale(const QString& decimalPoint)
-{
-    const AnsiString narrow = FromQString(decimalPoint);
-    // '?' is what a character outside Windows-1251 turns into.
-    if (narrow.size() != 1 || (narrow[0] == '?' && decimalPoint != u"?") || narrow[0] == '\0')
-        return '.';
-    return narrow[0];
-}
-
 void ReadDecimalSeparator()
 {
-    DecimalSeparator = SeparatorFromLocale(QLocale::system().decimalPoint());
+    const QString point = QLocale::system().decimalPoint();
+    DecimalSeparator = vcl::SeparatorFromLocale(
+        std::u16string_view(reinterpret_cast<const char16_t*>(point.utf16()), static_cast<std::size_t>(point.size())));
 }
 
 }  // namespace vcl::qt

@@ -10,6 +10,13 @@ namespace {
 
 constexpr int GeneralPrecision = 15;
 
+// Windows takes either slash, and a drive's colon ends a name too.
+#ifdef _WIN32
+constexpr const char* PathDelimiters = "\\/:";
+#else
+constexpr const char* PathDelimiters = "/";
+#endif
+
 }  // namespace
 
 long double StrToFloat(const AnsiString& S, char decimalSeparator)
@@ -40,4 +47,19 @@ AnsiString FloatToStr(long double Value, char decimalSeparator)
 AnsiString FloatToStr(long double Value)
 {
     return FloatToStr(Value, DecimalSeparator);
+}
+
+AnsiString ExtractFileName(const AnsiString& FileName)
+{
+    const std::size_t delimiter = FileName.find_last_of(PathDelimiters);
+    return delimiter == AnsiString::npos ? FileName : FileName.substr(delimiter + 1);
+}
+
+AnsiString ChangeFileExt(const AnsiString& FileName, const AnsiString& Extension)
+{
+    const std::size_t dot = FileName.find_last_of('.');
+    const std::size_t delimiter = FileName.find_last_of(PathDelimiters);
+    if (dot == AnsiString::npos || (delimiter != AnsiString::npos && dot < delimiter))
+        return FileName + Extension;
+    return FileName.substr(0, dot) + Extension;
 }

@@ -2,12 +2,36 @@
 #define VCL_RTL_SYSUTILS_H
 
 #include <exception>
+#include <string_view>
 
 #include "vcl/rtl/System.h"
 
 // The regional decimal separator, used both to read and to write numbers.
 // '.' until the backend reads the user's regional settings.
 extern char DecimalSeparator;
+
+namespace vcl {
+
+// The DecimalSeparator a locale's decimal point gives, the point as the
+// system writes it in UTF-16: u"," -> ',', u"." -> '.'. One that is not a
+// single Windows-1251 character falls back to '.': u"\u066B", u"", u",," -> '.'.
+char SeparatorFromLocale(std::u16string_view decimalPoint);
+
+// The full path of the running program's file, as the system names it
+// (/proc/self/exe, GetModuleFileNameW); empty when it cannot tell.
+AnsiString ExecutablePath();
+
+}  // namespace vcl
+
+// The name after the last path delimiter: "/usr/bin/prog" -> "prog",
+// "prog" -> "prog"; on Windows, where '\\' and ':' delimit too,
+// "C:\\Apps\\prog.exe" -> "prog.exe".
+AnsiString ExtractFileName(const AnsiString& FileName);
+
+// The extension of the file name (from its last '.') replaced, or added:
+// ("prog.exe", "") -> "prog", ("prog", ".ini") -> "prog.ini",
+// ("/opt/a.b/prog", "") -> "/opt/a.b/prog".
+AnsiString ChangeFileExt(const AnsiString& FileName, const AnsiString& Extension);
 
 class Exception : public std::exception {
 public:

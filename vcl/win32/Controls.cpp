@@ -19,17 +19,11 @@ TNativeControl::~TNativeControl()
 
 namespace vcl::win32 {
 
-namespace {
-
 COLORREF ToColorRef(TColor color)
 {
-    const auto value = static_cast<std::uint32_t>(color);
-    if ((value & 0xFF000000u) == 0x80000000u)
-        return GetSysColor(static_cast<int>(value & 0xFF));
-    return static_cast<COLORREF>(value & 0x00FFFFFFu);
+    const TColorParts parts = DecodeColor(color);
+    return parts.system ? GetSysColor(parts.systemIndex) : RGB(parts.r, parts.g, parts.b);
 }
-
-}  // namespace
 
 HWND MakeChild(const wchar_t* className, DWORD style, DWORD exStyle)
 {
@@ -230,10 +224,4 @@ void TWinControl::ApplyTabOrder()
         if (field != nullptr && std::find(controls_.begin(), controls_.end(), field) != controls_.end())
             vcl::win32::PlaceLabel(label->Native().hwnd, field->Handle());
     }
-}
-
-TWinControl::~TWinControl()
-{
-    for (TControl* child : controls_)
-        child->parent_ = nullptr;
 }

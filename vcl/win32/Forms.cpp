@@ -11,10 +11,30 @@ namespace vcl::win32 {
 
 namespace {
 
-constexpr wchar_t kFormClass[] = L"QWForm";
-constexpr wchar_t kApplicationClass[] = L"QWApplication";
-constexpr wchar_t kParkingClass[] = L"QWParking";
-constexpr wchar_t kFocus[] = L"qw.focus";
+const wchar_t* FormClass()
+{
+    static const std::wstring name = ProgramNamed(L".TForm");
+    return name.c_str();
+}
+
+const wchar_t* ApplicationClass()
+{
+    static const std::wstring name = ProgramNamed(L".TApplication");
+    return name.c_str();
+}
+
+const wchar_t* ParkingClass()
+{
+    static const std::wstring name = ProgramNamed(L".Parking");
+    return name.c_str();
+}
+
+// Where a form keeps the control that had the focus when it was deactivated.
+const wchar_t* FocusProperty()
+{
+    static const std::wstring name = ProgramNamed(L".focus");
+    return name.c_str();
+}
 
 struct TIcons {
     HICON big = nullptr;
@@ -57,10 +77,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND:
         if (form != nullptr && form->Native().brush == nullptr && form->Native().colorSet) {
-            const COLORREF color = (static_cast<std::uint32_t>(form->Color()) & 0xFF000000u) == 0x80000000u
-                                       ? GetSysColor(static_cast<int>(form->Color() & 0xFF))
-                                       : static_cast<COLORREF>(form->Color() & 0x00FFFFFF);
-            form->Native().brush = CreateSolidBrush(color);
+            form->Native().brush = CreateSolidBrush(ToColorRef(form->Color()));
         }
         if (form != nullptr && form->Native().brush != nullptr) {
             RECT r;
@@ -74,9 +91,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();
             if (focus != nullptr && IsChild(hwnd, focus))
-                SetPropW(hwnd, kFocus, focus);
+                SetPropW(hwnd, FocusProperty(), focus);
         } else {
-            auto focus = static_cast<HWND>(GetPropW(hwnd, kFocus));
+            auto focus = static_cast<HWND>(GetPropW(hwnd, FocusProperty()));
             if (focus == nullptr || !IsWindow(focus) || !IsChild(hwnd, focus))
                 focus = GetNextDlgTabItem(hwnd, nullptr, FALSE);
             if (focus != nullptr)
@@ -155,15 +172,15 @@ void RegisterClasses()
         form.hIconSm = Icons().little;
         form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        form.lpszClassName = kFormClass;
+        form.lpszClassName = FormClass();
         RegisterClassExW(&form);
         WNDCLASSEXW application = form;
         application.lpfnWndProc = ApplicationProc;
-        application.lpszClassName = kApplicationClass;
+        application.lpszClassName = ApplicationClass();
         RegisterClassExW(&application);
         WNDCLASSEXW parking = form;
         parking.lpfnWndProc = DefWindowProcW;
-        parking.lpszClassName = kParkingClass;
+        parking.lpszClassName = ParkingClass();
         RegisterClassExW(&parking);
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
@@ -212,7 +229,7 @@ HWND MakeForm()
 {
     RegisterClasses();
     const TFrameStyle frame = FrameStyle(TFormBorderStyle::bsSizeable);
-    HWND hwnd = CreateWindowExW(frame.exStyle, kFormClass, L"", frame.style | WS_CLIPCHILDREN, 0, 0, 0, 0,
+    HWND hwnd = CreateWindowExW(frame.exStyle, FormClass(), L"", frame.style | WS_CLIPCHILDREN, 0, 0, 0, 0,
                                 ApplicationWindow(), nullptr, Instance(), nullptr);
     if (hwnd == nullptr)
         throw Exception("cannot make a window for a form");
@@ -222,7 +239,7 @@ HWND MakeForm()
 
 }  // namespace
 
-const wchar_t* FormClassName() { return kFormClass; }
+const wchar_t* FormClassName() { return FormClass(); }
 
 HWND ApplicationWindow()
 {
@@ -231,7 +248,7 @@ HWND ApplicationWindow()
         RegisterClasses();
         // Visible but of no size, so that only its taskbar button shows.
         const std::wstring title = ToWide(Application != nullptr ? Application->GetTitle() : AnsiString());
-        hwnd = CreateWindowExW(0, kApplicationClass, title.c_str(),
+        hwnd = CreateWindowExW(0, ApplicationClass(), title.c_str(),
                                WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                                GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                                nullptr, Instance(), nullptr);
@@ -247,8 +264,8 @@ HWND ParkingWindow()
     HWND& hwnd = ParkingHandle();
     if (hwnd == nullptr) {
         RegisterClasses();
-        hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, kParkingClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(),
-                               nullptr);
+        hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, ParkingClass(), L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               Instance(), nullptr);
         if (hwnd == nullptr)
             throw Exception("cannot make a window to hold new controls");
     }
@@ -382,6 +399,6 @@ void TApplication::Run()
 
 void TApplication::ShowException(const std::exception& e)
 {
-    std::fprintf(stderr, "quarterwave: %s\n", e.what());
+    std::fprintf(stderr, "%s: %s\n", vcl::ProgramName().c_str(), e.what());
     std::fflush(stderr);
 }

@@ -72,14 +72,18 @@ HWND EditPartOf(HWND box)
     return GetComboBoxInfo(box, &info) ? info.hwndItem : nullptr;
 }
 
-constexpr wchar_t kCompletes[] = L"qw.completes";
+const wchar_t* CompletesProperty()
+{
+    static const std::wstring name = vcl::win32::ProgramNamed(L".completes");
+    return name.c_str();
+}
 
 // Completes typed text inline from the items: the first item the text
 // begins with, ignoring case, with the part not typed selected.
 LRESULT CALLBACK EditPartProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
     const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
-    if (message != WM_CHAR || wParam < 0x20 || wParam == 0x7F || GetPropW(edit, kCompletes) == nullptr)
+    if (message != WM_CHAR || wParam < 0x20 || wParam == 0x7F || GetPropW(edit, CompletesProperty()) == nullptr)
         return result;
     HWND box = GetParent(edit);
     DWORD start = 0, end = 0;
@@ -251,7 +255,7 @@ void TComboBox::SetStyle(const TComboBoxStyle& value)
 bool TComboBox::GetAutoComplete() const
 {
     HWND edit = EditPartOf(Handle());
-    return edit != nullptr && GetPropW(edit, kCompletes) != nullptr;
+    return edit != nullptr && GetPropW(edit, CompletesProperty()) != nullptr;
 }
 
 void TComboBox::SetAutoComplete(const bool& value)
@@ -260,10 +264,10 @@ void TComboBox::SetAutoComplete(const bool& value)
     if (edit == nullptr)
         return;
     if (value) {
-        SetPropW(edit, kCompletes, reinterpret_cast<HANDLE>(1));
+        SetPropW(edit, CompletesProperty(), reinterpret_cast<HANDLE>(1));
         SetWindowSubclass(edit, EditPartProc, 1, 0);
     } else {
-        RemovePropW(edit, kCompletes);
+        RemovePropW(edit, CompletesProperty());
         RemoveWindowSubclass(edit, EditPartProc, 1);
     }
 }

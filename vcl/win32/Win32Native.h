@@ -31,6 +31,9 @@ struct TNativeControl {
 namespace vcl::win32 {
 
 std::wstring ToWide(std::string_view text);
+// The program's name followed by `suffix`: the names of our window classes
+// and window properties, which must meet no other module's in the process.
+std::wstring ProgramNamed(std::wstring_view suffix);
 AnsiString FromWide(std::wstring_view text);
 AnsiString WindowText(HWND hwnd);
 void SetTextOf(HWND hwnd, const AnsiString& text);
@@ -51,11 +54,12 @@ const wchar_t* FormClassName();
 TControl* ControlOf(HWND hwnd);
 void Bind(HWND hwnd, TControl* control);
 
+COLORREF ToColorRef(TColor color);
+
 // Sends the child's events (button clicks, colours) to its control.
 bool HandleChildMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 void ReadDecimalSeparator();
-char SeparatorFromLocale(std::wstring_view decimalPoint);
 
 void ApplyGeometry(TControl& control);
 HWND MakeChild(const wchar_t* className, DWORD style, DWORD exStyle);

@@ -12,6 +12,8 @@ std::wstring ToWide(std::string_view text)
     return std::wstring(wide.begin(), wide.end());
 }
 
+std::wstring ProgramNamed(std::wstring_view suffix) { return ToWide(vcl::ProgramName()).append(suffix); }
+
 AnsiString FromWide(std::wstring_view text)
 {
     return Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
@@ -47,30 +49,25 @@ namespace {
 
 // A property of our own name: the system's windows (a message box, the edit
 // part of a combo box) may use their user data for something else.
-constexpr wchar_t kControl[] = L"qw.control";
+const wchar_t* ControlProperty()
+{
+    static const std::wstring name = ProgramNamed(L".control");
+    return name.c_str();
+}
 
 }  // namespace
 
 TControl* ControlOf(HWND hwnd)
 {
-    return hwnd != nullptr ? static_cast<TControl*>(GetPropW(hwnd, kControl)) : nullptr;
+    return hwnd != nullptr ? static_cast<TControl*>(GetPropW(hwnd, ControlProperty())) : nullptr;
 }
 
 void Bind(HWND hwnd, TControl* control)
 {
     if (control != nullptr)
-        SetPropW(hwnd, kControl, control);
+        SetPropW(hwnd, ControlProperty(), control);
     else
-        RemovePropW(hwnd, kControl);
-}
-
-char SeparatorFromLocale(std::wstring_view decimalPoint)
-{
-    const AnsiString narrow = FromWide(decimalPoint);
-    // '?' is what a character outside Windows-1251 turns into.
-    if (narrow.size() != 1 || (narrow[0] == '?' && decimalPoint != L"?") || narrow[0] == '\0')
-        return '.';
-    return narrow[0];
+        RemovePropW(hwnd, ControlProperty());
 }
 
 void ReadDecimalSeparator()
@@ -78,8 +75,8 @@ void ReadDecimalSeparator()
     wchar_t buffer[8] = {};
     const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8);
     // n counts the terminating NUL; a longer separator fails and falls back too.
-    DecimalSeparator = SeparatorFromLocale(n > 1 ? std::wstring_view(buffer, static_cast<std::size_t>(n - 1))
-                                                 : std::wstring_view());
+    DecimalSeparator = vcl::SeparatorFromLocale(
+        std::u16string_view(reinterpret_cast<const char16_t*>(buffer), n > 1 ? static_cast<std::size_t>(n - 1) : 0));
 }
 
 }  // namespace vcl::win32
