@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils xclip openbox
   weston qt6-wayland qt6-translations-l10n
   fonts-liberation2
-  python3 clang libclang-rt-14-dev
+  python3 clang libclang-rt-14-dev clang-format
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi imagemagick
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file wmctrl python3-xlib binutils
 )

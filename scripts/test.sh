@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# The house style is .clang-format, as Debian 12's clang-format 14 reads it.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 cmake --preset test >/dev/null
 cmake --build build/test -j "$(nproc)"
 # The Debian package: built without sanitizers, installed, started, removed.

@@ -34,10 +34,11 @@ QStringList ContextMenuEntries(QLineEdit* field)
 // ru_RU the entries are those of Debian's Russian Qt translation.
 TEST_F(ToolkitTexts, ContextMenuOfEdit1IsInTheUsersLanguage)
 {
-    const QStringList english = {u"&Undo"_qs, u"&Redo"_qs, u"Cu&t"_qs, u"&Copy"_qs,
+    const QStringList english = {u"&Undo"_qs,  u"&Redo"_qs,  u"Cu&t"_qs,      u"&Copy"_qs,
                                  u"&Paste"_qs, u"Delete"_qs, u"Select All"_qs};
     const QStringList russian = {u"&Отменить действие"_qs, u"&Повторить действие"_qs, u"&Вырезать"_qs,
-                                 u"&Копировать"_qs, u"В&ставить"_qs, u"Удалить"_qs, u"Выделить всё"_qs};
+                                 u"&Копировать"_qs,        u"В&ставить"_qs,           u"Удалить"_qs,
+                                 u"Выделить всё"_qs};
     EXPECT_EQ(ContextMenuEntries(edit1()), RussianLocaleRequested() ? russian : english);
 }
 

@@ -42,8 +42,8 @@ struct TShownBox {
 
 TShownBox Read(QMessageBox* box)
 {
-    TShownBox shown{box->windowTitle(), box->text(), static_cast<int>(box->buttons().size()),
-                    box->icon(), box->parentWidget(), box->isModal()};
+    TShownBox shown{box->windowTitle(), box->text(),         static_cast<int>(box->buttons().size()),
+                    box->icon(),        box->parentWidget(), box->isModal()};
     shown.type = box->windowType();
     shown.buttonHasIcon = !box->button(QMessageBox::Ok)->icon().isNull();
     if (auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_qs)) {
@@ -131,8 +131,8 @@ TEST_F(CalculateCommandTest, FailureShowsTheOneMessageAndKeepsTheLength)
         QString frequency;
         QString unit;
     } const cases[] = {
-        {u"abc"_qs, u"МГц"_qs}, {u"abc"_qs, u"кГц"_qs}, {u"0"_qs, u"МГц"_qs},   {u"0"_qs, u"кГц"_qs},
-        {u"1.5"_qs, u"МГц"_qs}, {u"1.5"_qs, u"кГц"_qs}, {u"   "_qs, u"МГц"_qs}, {u"100"_qs, u"Гц"_qs},
+        {u"abc"_qs, u"МГц"_qs}, {u"abc"_qs, u"кГц"_qs},   {u"0"_qs, u"МГц"_qs},   {u"0"_qs, u"кГц"_qs},
+        {u"1.5"_qs, u"МГц"_qs}, {u"1.5"_qs, u"кГц"_qs},   {u"   "_qs, u"МГц"_qs}, {u"100"_qs, u"Гц"_qs},
         {u"100"_qs, u""_qs},    {u"1e400"_qs, u"МГц"_qs},
     };
     for (const TCase& c : cases) {

@@ -53,23 +53,23 @@ inline AnsiString ExpectedLength(TOutcome outcome, char separator)
 inline std::vector<TKeyPath> Paths()
 {
     using enum TKey;
-    const AnsiString kHz = "кГц";
+    const AnsiString KHz = "кГц";
     const AnsiString MHz = "МГц";
     return {
         {"EnterInTheBox", {Tab, Tab, Tab, Enter}, MHz, 1, TOutcome::Megahertz},
         {"EscapeInTheBox", {Tab, Tab, Tab, Escape}, MHz, 1, TOutcome::Megahertz},
         {"TabThroughTheBox", {Tab, Tab, Tab, Tab}, MHz, 1, TOutcome::Megahertz},
-        {"UpPicksKilohertz", {Tab, Tab, Tab, Up}, kHz, 0, TOutcome::Kilohertz},
+        {"UpPicksKilohertz", {Tab, Tab, Tab, Up}, KHz, 0, TOutcome::Kilohertz},
         {"DownStaysOnTheLastItem", {Tab, Tab, Tab, Down}, MHz, 1, TOutcome::Megahertz},
         {"UpThenDownComesBack", {Tab, Tab, Tab, Up, Down}, MHz, 1, TOutcome::Megahertz},
-        {"UpThenEnter", {Tab, Tab, Tab, Up, Enter}, kHz, 0, TOutcome::Kilohertz},
+        {"UpThenEnter", {Tab, Tab, Tab, Up, Enter}, KHz, 0, TOutcome::Kilohertz},
         {"ListOpenedAndClosedWithEnter", {Tab, Tab, Tab, AltDown, Enter}, MHz, 1, TOutcome::Megahertz},
         {"ListOpenedAndClosedWithEscape", {Tab, Tab, Tab, AltDown, Escape}, MHz, 1, TOutcome::Megahertz},
-        {"ListOpenedUpEnter", {Tab, Tab, Tab, AltDown, Up, Enter}, kHz, 0, TOutcome::Kilohertz},
-        {"TypedKaCompletesToKilohertz", {Tab, Tab, Tab, "к", Enter}, kHz, 0, TOutcome::Kilohertz},
+        {"ListOpenedUpEnter", {Tab, Tab, Tab, AltDown, Up, Enter}, KHz, 0, TOutcome::Kilohertz},
+        {"TypedKaCompletesToKilohertz", {Tab, Tab, Tab, "к", Enter}, KHz, 0, TOutcome::Kilohertz},
         {"TypedEmCompletesToMegahertz", {Tab, Tab, Tab, "м", Tab}, MHz, 1, TOutcome::Megahertz},
         {"TypedWholeMegahertz", {Tab, Tab, Tab, "МГц", Tab}, MHz, 1, TOutcome::Megahertz},
-        {"TypedWholeKilohertz", {Tab, Tab, Tab, "кГц", Tab}, kHz, 0, TOutcome::Kilohertz},
+        {"TypedWholeKilohertz", {Tab, Tab, Tab, "кГц", Tab}, KHz, 0, TOutcome::Kilohertz},
         {"EmptiedUnit", {Tab, Tab, Tab, Backspace, Tab}, "", -1, TOutcome::Message},
         {"TypedHertzIsNoUnit", {Tab, Tab, Tab, "Гц", Tab}, "Гц", -1, TOutcome::Message},
     };

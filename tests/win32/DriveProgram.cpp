@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr DWORD kPatience = 15000;  // ms: Wine can be slow to bring a window up
+constexpr DWORD Patience = 15000;  // ms: Wine can be slow to bring a window up
 
-const std::wstring kTitle = L"Расчет длинны антены";
+const std::wstring ApplicationTitle = L"Расчет длинны антены";
 
 // Waits until the condition holds; false if it never does.
-bool WaitFor(const std::function<bool()>& condition, DWORD patience = kPatience)
+bool WaitFor(const std::function<bool()>& condition, DWORD patience = Patience)
 {
     const ULONGLONG until = GetTickCount64() + patience;
     while (!condition()) {
@@ -119,12 +119,12 @@ protected:
         ASSERT_TRUE(CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                    &startup, &process))
             << "cannot start " << QW_PROGRAM << ": error " << GetLastError();
-        WaitForInputIdle(process.hProcess, kPatience);
+        WaitForInputIdle(process.hProcess, Patience);
         // The main window: visible, and owned by the window that names the program.
         ASSERT_TRUE(WaitFor([&] {
             for (HWND w : TopLevelWindowsOf(process.dwProcessId)) {
                 HWND owner = GetWindow(w, GW_OWNER);
-                if (IsWindowVisible(w) && owner != nullptr && Text(owner) == kTitle) {
+                if (IsWindowVisible(w) && owner != nullptr && Text(owner) == ApplicationTitle) {
                     main = w;
                     application = owner;
                     return true;
@@ -161,7 +161,7 @@ protected:
             return;
         if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
             TerminateProcess(process.hProcess, 99);
-            WaitForSingleObject(process.hProcess, kPatience);
+            WaitForSingleObject(process.hProcess, Patience);
         }
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
@@ -191,7 +191,7 @@ protected:
 
     DWORD ExitCode()
     {
-        if (WaitForSingleObject(process.hProcess, kPatience) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(process.hProcess, Patience) != WAIT_OBJECT_0)
             return STILL_ACTIVE;
         DWORD code = STILL_ACTIVE;
         GetExitCodeProcess(process.hProcess, &code);
@@ -240,7 +240,7 @@ TEST_F(DriveProgram, TaskbarButtonBelongsToTheApplicationWindow)
 {
     // The owner of the main window is what the taskbar lists: shown, not a
     // tool window, titled with the program's name and carrying its icon.
-    EXPECT_EQ(Text(application), kTitle);
+    EXPECT_EQ(Text(application), ApplicationTitle);
     EXPECT_TRUE(IsWindowVisible(application));
     EXPECT_EQ(GetWindowLongPtrW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
     EXPECT_EQ(GetWindow(application, GW_OWNER), nullptr);

@@ -550,7 +550,7 @@ struct TAccessible {
 
 // IID_IAccessible by value: the x86-64 liboleacc.a resolves the name to an
 // import thunk, and the id read from there is code bytes.
-constexpr GUID kIAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+constexpr GUID AccessibleInterfaceId = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
 std::wstring Take(BSTR text)
 {
@@ -565,7 +565,7 @@ TAccessible AccessibleOf(HWND hwnd)
 {
     TAccessible result;
     IAccessible* object = nullptr;
-    result.made = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), kIAccessible,
+    result.made = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), AccessibleInterfaceId,
                                              reinterpret_cast<void**>(&object));
     if (FAILED(result.made) || object == nullptr)
         return result;

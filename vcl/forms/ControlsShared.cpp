@@ -130,4 +130,3 @@ struct TApplicationHolder {
 
 // Made before main so that start-up code can use it, as in the designer.
 static TApplicationHolder applicationHolder;
-

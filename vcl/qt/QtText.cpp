@@ -15,8 +15,8 @@ QString ToQString(const AnsiString& text)
 
 AnsiString FromQString(const QString& text)
 {
-    return Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                             static_cast<std::size_t>(text.size())));
+    return Utf16ToCp1251(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 void ReadDecimalSeparator()

@@ -30,10 +30,7 @@ long double StrToFloat(const AnsiString& S, char decimalSeparator)
     return value;
 }
 
-long double StrToFloat(const AnsiString& S)
-{
-    return StrToFloat(S, DecimalSeparator);
-}
+long double StrToFloat(const AnsiString& S) { return StrToFloat(S, DecimalSeparator); }
 
 AnsiString FloatToStr(long double Value, char decimalSeparator)
 {
@@ -44,10 +41,7 @@ AnsiString FloatToStr(long double Value, char decimalSeparator)
     return vcl::FormatGeneral(vcl::RoundToDigits(Value, GeneralPrecision), GeneralPrecision, decimalSeparator);
 }
 
-AnsiString FloatToStr(long double Value)
-{
-    return FloatToStr(Value, DecimalSeparator);
-}
+AnsiString FloatToStr(long double Value) { return FloatToStr(Value, DecimalSeparator); }
 
 AnsiString ExtractFileName(const AnsiString& FileName)
 {

@@ -59,7 +59,8 @@ void PlaceLabel(HWND label, HWND field)
     HWND previous = GetWindow(field, GW_HWNDPREV);
     if (previous == label)
         return;
-    SetWindowPos(label, previous != nullptr ? previous : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(label, previous != nullptr ? previous : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool HandleChildMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -162,10 +163,11 @@ void TControl::ApplyFont()
 {
     const std::wstring face = vcl::win32::ToWide(font_.Name);
     // A negative height is the character height, as CreateFont reads it too.
-    HFONT font = CreateFontW(Scale(font_.Height), 0, 0, 0, font_.Style.contains(TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL,
-                             font_.Style.contains(TFontStyle::fsItalic), font_.Style.contains(TFontStyle::fsUnderline),
-                             font_.Style.contains(TFontStyle::fsStrikeOut), font_.Charset, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+    HFONT font =
+        CreateFontW(Scale(font_.Height), 0, 0, 0, font_.Style.contains(TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL,
+                    font_.Style.contains(TFontStyle::fsItalic), font_.Style.contains(TFontStyle::fsUnderline),
+                    font_.Style.contains(TFontStyle::fsStrikeOut), font_.Charset, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
     SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (native_->font != nullptr)
         DeleteObject(native_->font);

@@ -48,7 +48,7 @@ const TIcons& Icons()
         i.big = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
                                               GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
         i.little = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+                                                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
         return i;
     }();
     return icons;
@@ -208,12 +208,12 @@ struct TFrameStyle {
 
 TFrameStyle FrameStyle(TFormBorderStyle border)
 {
-    constexpr DWORD kCaption = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    constexpr DWORD CaptionStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     switch (border) {
     case TFormBorderStyle::bsNone:
         return {WS_POPUP, 0};
     case TFormBorderStyle::bsSingle:
-        return {kCaption, 0};
+        return {CaptionStyle, 0};
     case TFormBorderStyle::bsDialog:
         return {WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME};
     case TFormBorderStyle::bsToolWindow:
@@ -221,7 +221,7 @@ TFrameStyle FrameStyle(TFormBorderStyle border)
     case TFormBorderStyle::bsSizeToolWin:
         return {WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, WS_EX_TOOLWINDOW};
     default:
-        return {kCaption | WS_THICKFRAME, 0};
+        return {CaptionStyle | WS_THICKFRAME, 0};
     }
 }
 
@@ -274,8 +274,7 @@ HWND ParkingWindow()
 
 }  // namespace vcl::win32
 
-TForm::TForm(TComponent* AOwner)
-    : TWinControl(AOwner, std::make_unique<TNativeControl>(vcl::win32::MakeForm(), true))
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<TNativeControl>(vcl::win32::MakeForm(), true))
 {
     SetColor(clBtnFace);
     SetFont(TFontData{});

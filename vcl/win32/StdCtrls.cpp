@@ -22,7 +22,8 @@ AnsiString ItemText(HWND box, int index)
     if (length == CB_ERR)
         throw std::out_of_range("list index out of bounds");
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const LRESULT n = SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    const LRESULT n =
+        SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(n > 0 ? n : 0));
     return FromWide(text);
 }
@@ -158,10 +159,7 @@ void TButton::Click()
         OnClick(this);
 }
 
-bool TButton::GetDefault() const
-{
-    return (GetWindowLongPtrW(Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-}
+bool TButton::GetDefault() const { return (GetWindowLongPtrW(Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
 
 void TButton::SetDefault(const bool& value)
 {
@@ -225,8 +223,8 @@ void TComboBox::SetStyle(const TComboBoxStyle& value)
     const bool complete = GetAutoComplete();
     const auto selected = static_cast<int>(SendMessageW(old, CB_GETCURSEL, 0, 0));
     const DWORD keep = static_cast<DWORD>(GetWindowLongPtrW(old, GWL_STYLE)) & (WS_VISIBLE | WS_DISABLED);
-    HWND made = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_TABSTOP | WS_VSCROLL | keep | ComboStyle(value), 0, 0, 0,
-                                0, ::GetParent(old), reinterpret_cast<HMENU>(GetWindowLongPtrW(old, GWLP_ID)),
+    HWND made = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_TABSTOP | WS_VSCROLL | keep | ComboStyle(value), 0,
+                                0, 0, 0, ::GetParent(old), reinterpret_cast<HMENU>(GetWindowLongPtrW(old, GWLP_ID)),
                                 vcl::win32::Instance(), nullptr);
     if (made == nullptr)
         throw Exception("cannot make the combo box again");
