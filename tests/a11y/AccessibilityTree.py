@@ -23,7 +23,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-from Desktop import Desktop, Failed, Processes, Report, expect, sanitizer_options  # noqa: E402
+from Desktop import Desktop, Failed, missing_tools, Processes, Report, expect, sanitizer_options  # noqa: E402
 
 WINDOW_NAME = "Расчет длинны антены"
 WARNING_TITLE = "Внимание!!!"
@@ -245,10 +245,8 @@ def inner(binary, locale):
 # ---------------------------------------------------------------- outer run
 
 def outer(args):
-    for tool in ("Xvfb", "dbus-daemon"):
-        if shutil.which(tool) is None:
-            print("missing tool: %s\n0 passed, 1 failed" % tool)
-            return 1
+    if missing_tools(("Xvfb", "dbus-daemon")):
+        return 1
     try:
         import pyatspi  # noqa: F401  (only to know it is there; the inner run uses it)
     except ImportError:

@@ -578,12 +578,9 @@ def main():
     binary = os.path.abspath(args.binary)
     locale = args.locale
 
-    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xclip", "wmctrl",
-                 "dbus-daemon", "dbus-send"):
-        if shutil.which(tool) is None:
-            print("missing tool: %s" % tool)
-            print("0 passed, 1 failed")
-            return 1
+    if harness.missing_tools(("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xclip", "wmctrl",
+                 "dbus-daemon", "dbus-send")):
+        return 1
 
     try:
         clocale.setlocale(clocale.LC_ALL, locale)

@@ -23,7 +23,7 @@ import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [here, os.path.join(here, "..", "harness")]
-from Desktop import (Compositor, Desktop, Failed, Processes, Report, expect, poll,  # noqa: E402
+from Desktop import (Compositor, Desktop, Failed, missing_tools, Processes, Report, expect, poll,  # noqa: E402
                      sanitizer_options)
 from ProgramE2E import APPEAR_TIMEOUT, STEP_TIMEOUT, no_display_cases  # noqa: E402
 
@@ -193,11 +193,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--binary", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "weston", "xdotool", "import"):
-        if shutil.which(tool) is None:
-            print("missing tool: %s" % tool)
-            print("0 passed, 1 failed")
-            return 1
+    if missing_tools(("Xvfb", "weston", "xdotool", "import")):
+        return 1
 
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     report = Report()

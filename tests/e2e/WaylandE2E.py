@@ -22,7 +22,7 @@ import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [here, os.path.join(here, "..", "harness")]
-from Desktop import (Compositor, Desktop, Failed, Processes, Report, expect, poll,  # noqa: E402
+from Desktop import (Compositor, Desktop, Failed, missing_tools, Processes, Report, expect, poll,  # noqa: E402
                      sanitizer_options)
 from ProgramE2E import (APPEAR_TIMEOUT, STEP_TIMEOUT, WARNING_TEXT, WARNING_TITLE,  # noqa: E402
                         Accessibility)
@@ -153,11 +153,8 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--locale", default="C", choices=sorted(LENGTHS))
     args = parser.parse_args()
-    for tool in ("Xvfb", "weston", "xdotool", "import", "dbus-daemon", "dbus-send"):
-        if shutil.which(tool) is None:
-            print("missing tool: %s" % tool)
-            print("0 passed, 1 failed")
-            return 1
+    if missing_tools(("Xvfb", "weston", "xdotool", "import", "dbus-daemon", "dbus-send")):
+        return 1
 
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     report = Report()

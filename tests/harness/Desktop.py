@@ -17,6 +17,7 @@ import ctypes
 import os
 import re
 import select
+import shutil
 import signal
 import subprocess
 import time
@@ -49,6 +50,15 @@ def poll(probe, timeout, interval=0.05):
         if value or time.monotonic() >= deadline:
             return value
         time.sleep(interval)
+
+
+def missing_tools(tools):
+    """The first of the tools not on PATH, reported as a failed run; None when all are there."""
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print("missing tool: %s\n0 passed, 1 failed" % tool)
+            return tool
+    return None
 
 
 def sanitizer_options():

@@ -1,13 +1,7 @@
 // Windows-1251 through the system's own tables: no iconv on Windows.
 #include "vcl/rtl/Cp1251.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "vcl/rtl/WindowsApi.h"
 
 namespace vcl {
 

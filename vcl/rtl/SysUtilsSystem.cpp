@@ -5,13 +5,7 @@
 #include "vcl/rtl/Cp1251.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "vcl/rtl/WindowsApi.h"
 #else
 #include <filesystem>
 #include <system_error>
