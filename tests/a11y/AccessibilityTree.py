@@ -15,7 +15,6 @@ outer run, which ends it.
 
 import argparse
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -23,7 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-from Desktop import Desktop, Failed, missing_tools, Processes, Report, expect, sanitizer_options  # noqa: E402
+from Desktop import (Desktop, Failed, Report, expect, missing_tools, private_run,  # noqa: E402
+                     sanitizer_options, stop_process)
 
 WINDOW_NAME = "Расчет длинны антены"
 WARNING_TITLE = "Внимание!!!"
@@ -232,13 +232,7 @@ def inner(binary, locale):
                 report.run("message box read and dismissed", message_box)
                 report.run("a calculation after the box", calculate, "145", "кГц")
     finally:
-        if program.poll() is None:
-            program.terminate()
-            try:
-                program.wait(STEP_TIMEOUT)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
+        stop_process(program, STEP_TIMEOUT)
     return report.summary()
 
 
@@ -253,10 +247,7 @@ def outer(args):
         print("python3-pyatspi is missing for %s\n0 passed, 1 failed" % sys.executable)
         return 1
 
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    processes = Processes()
-    scratch = tempfile.mkdtemp(prefix="quarterwave-a11y-")
-    try:
+    with private_run("quarterwave-a11y-") as (processes, scratch):
         desktop = Desktop(processes, scratch)
         try:
             desktop.start(session_bus=True)
@@ -278,9 +269,6 @@ def outer(args):
             # Bus and toolkit chatter is only worth reading when something failed.
             sys.stdout.write(err.decode(errors="replace")[-4000:])
         return session.returncode
-    finally:
-        processes.stop_all()
-        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def main():

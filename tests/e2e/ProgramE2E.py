@@ -15,14 +15,13 @@ import locale as clocale
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 import Desktop as harness  # noqa: E402
-from Desktop import Failed, Processes, Report, expect, poll, sanitizer_options  # noqa: E402
+from Desktop import Failed, Report, expect, poll, private_run, sanitizer_options  # noqa: E402
 
 WINDOW_ICON_NAME = "Расчет длинны антены"
 WARNING_TITLE = "Внимание!!!"
@@ -590,12 +589,8 @@ def main():
         print("0 passed, 1 failed")
         return 1
 
-    # A timeout from ctest still tears everything down.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     report = Report()
-    processes = Processes()
-    scratch = tempfile.mkdtemp(prefix="quarterwave-e2e-")
-    try:
+    with private_run("quarterwave-e2e-") as (processes, scratch):
         for name, display in no_display_cases():
             report.run("no display: " + name, no_display, binary, locale, scratch, display)
 
@@ -619,9 +614,6 @@ def main():
             if report.run("program shows its window", program.wait_for_window):
                 run_window_checks(report, desktop, program, Accessibility(desktop),
                                   Clipboard(desktop), locale)
-    finally:
-        processes.stop_all()
-        shutil.rmtree(scratch, ignore_errors=True)
 
     return report.summary()
 

@@ -14,16 +14,12 @@ and python3-xlib.
 
 import argparse
 import os
-import re
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [here, os.path.join(here, "..", "harness")]
-from Desktop import (Compositor, Desktop, Failed, missing_tools, Processes, Report, expect, poll,  # noqa: E402
+from Desktop import (Compositor, Desktop, Failed, missing_tools, private_run, Report, expect, poll,  # noqa: E402
                      sanitizer_options)
 from ProgramE2E import APPEAR_TIMEOUT, STEP_TIMEOUT, no_display_cases  # noqa: E402
 
@@ -196,11 +192,8 @@ def main():
     if missing_tools(("Xvfb", "weston", "xdotool", "import")):
         return 1
 
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     report = Report()
-    processes = Processes()
-    scratch = tempfile.mkdtemp(prefix="quarterwave-startup-")
-    try:
+    with private_run("quarterwave-startup-") as (processes, scratch):
         desktop = Desktop(processes, scratch)
         compositor = Compositor(desktop)
         state = {}
@@ -218,9 +211,6 @@ def main():
                                    "window on %s%s, exit 0" % (where, " %dx%d" % size if size else ""))
                 report.run(name, run_row, desktop, compositor, state["x"],
                            os.path.abspath(args.binary), dead_x, row)
-    finally:
-        processes.stop_all()
-        shutil.rmtree(scratch, ignore_errors=True)
 
     return report.summary()
 

@@ -14,15 +14,12 @@ dbus-daemon, dbus-send, at-spi2-core. Standard library only.
 import argparse
 import os
 import re
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [here, os.path.join(here, "..", "harness")]
-from Desktop import (Compositor, Desktop, Failed, missing_tools, Processes, Report, expect, poll,  # noqa: E402
+from Desktop import (Compositor, Desktop, Failed, missing_tools, private_run, Report, expect, poll,  # noqa: E402
                      sanitizer_options)
 from ProgramE2E import (APPEAR_TIMEOUT, STEP_TIMEOUT, WARNING_TEXT, WARNING_TITLE,  # noqa: E402
                         Accessibility)
@@ -156,11 +153,8 @@ def main():
     if missing_tools(("Xvfb", "weston", "xdotool", "import", "dbus-daemon", "dbus-send")):
         return 1
 
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     report = Report()
-    processes = Processes()
-    scratch = tempfile.mkdtemp(prefix="quarterwave-wayland-")
-    try:
+    with private_run("quarterwave-wayland-") as (processes, scratch):
         desktop = Desktop(processes, scratch)
         compositor = Compositor(desktop)
 
@@ -171,9 +165,6 @@ def main():
             program = Program(compositor, os.path.abspath(args.binary), args.locale)
             program.start()
             run_checks(report, desktop, compositor, program, Accessibility(desktop), args.locale)
-    finally:
-        processes.stop_all()
-        shutil.rmtree(scratch, ignore_errors=True)
 
     return report.summary()
 

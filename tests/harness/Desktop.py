@@ -3,16 +3,16 @@ optionally openbox on it, a session bus with the accessibility bus, or weston
 as a Wayland compositor inside a window of that Xvfb. Everything started here
 is ended by its own process id, whatever happens.
 
-    processes = Processes()
-    desktop = Desktop(processes, scratch, screen="640x480x24")
-    desktop.start(window_manager=True, accessibility_bus=True)
-    ...
-    processes.stop_all()
+    with private_run("quarterwave-suite-") as (processes, scratch):
+        desktop = Desktop(processes, scratch, screen="640x480x24")
+        desktop.start(window_manager=True, accessibility_bus=True)
+        ...
 
 Standard library only: the suites run under whichever python3 their needs
 pick.
 """
 
+import contextlib
 import ctypes
 import os
 import re
@@ -20,6 +20,8 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
+import tempfile
 import time
 
 STEP_TIMEOUT = 10.0
@@ -100,6 +102,17 @@ class Report:
         return 0 if self.failed == 0 else 1
 
 
+def stop_process(process, grace=5.0):
+    """SIGTERM, then SIGKILL once grace seconds have passed; waits for it."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def _running(pid):
     try:
         with open("/proc/%d/stat" % pid) as f:
@@ -127,13 +140,7 @@ class Processes:
         return process
 
     def stop(self, process, grace=5.0):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(grace)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        stop_process(process, grace)
 
     def forget(self, process):
         """Stops it now, and not again at the end."""
@@ -386,3 +393,17 @@ class Compositor:
         if not xs:
             return None
         return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+
+@contextlib.contextmanager
+def private_run(prefix):
+    """Processes and a scratch folder for one run of a suite, both gone at its
+    end: also when ctest's timeout sends SIGTERM."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    processes = Processes()
+    scratch = tempfile.mkdtemp(prefix=prefix)
+    try:
+        yield processes, scratch
+    finally:
+        processes.stop_all()
+        shutil.rmtree(scratch, ignore_errors=True)
