@@ -123,6 +123,12 @@ def run_checks(report, desktop, compositor, program, a11y, locale):
                "length field shows %r after the warning" % text_of(length))
 
     def close():
+        # The box is off the accessibility bus before weston stops drawing it:
+        # until the output shows the window alone again, a click there may
+        # land on the box.
+        alone = poll(lambda: compositor.frame() == app["frame"], STEP_TIMEOUT, 0.2)
+        expect(alone, "weston's output shows %s, not the window alone at %s"
+               % (compositor.frame(), app["frame"]))
         x, y, width, _ = app["frame"]
         # The close button of Qt's own title bar, at its right end.
         # weston follows relative motion only: to the corner, then on from there.
