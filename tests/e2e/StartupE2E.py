@@ -118,7 +118,7 @@ def run_row(desktop, compositor, x, binary, dead_x, row):
     env.update({k: v for k, v in sanitizer_options().items() if k != "ASAN_OPTIONS"})
     env.update({k: names.get(v, v) for k, v in settings.items()})
     # The bare output as it is now, cursor and all: a window is what differs.
-    desktop.xdotool("mousemove_relative", "--", -4000, -4000)
+    compositor.park_pointer()
     compositor.baseline = poll(lambda: (lambda a, b: b if a[2] == b[2] else None)(
         compositor.pixels(), compositor.pixels()), STEP_TIMEOUT, 0.2)
     expect(compositor.baseline, "weston's output never settled before the row")
@@ -167,10 +167,7 @@ def run_row(desktop, compositor, x, binary, dead_x, row):
                 frame = poll(lambda: (lambda f: f if f == compositor.frame() else None)(
                     compositor.frame()), STEP_TIMEOUT, 0.5)
                 expect(frame, "the window on weston's output never settled")
-                left, top, width, _ = frame
-                desktop.xdotool("mousemove_relative", "--", -4000, -4000)
-                desktop.xdotool("mousemove_relative", left + width - 20, top + 15)
-                desktop.xdotool("click", "1")
+                compositor.click_close(frame)
             try:
                 process.wait(APPEAR_TIMEOUT)
             except subprocess.TimeoutExpired:

@@ -129,16 +129,14 @@ def run_checks(report, desktop, compositor, program, a11y, locale):
         alone = poll(lambda: compositor.frame() == app["frame"], STEP_TIMEOUT, 0.2)
         expect(alone, "weston's output shows %s, not the window alone at %s"
                % (compositor.frame(), app["frame"]))
-        x, y, width, _ = app["frame"]
-        # The close button of Qt's own title bar, at its right end.
-        # weston follows relative motion only: to the corner, then on from there.
-        d.xdotool("mousemove_relative", "--", -4000, -4000)
-        d.xdotool("mousemove_relative", x + width - 20, y + 15)
-        d.xdotool("click", "1")
+        compositor.click_close(app["frame"])
         try:
             code = program.process.wait(APPEAR_TIMEOUT)
         except subprocess.TimeoutExpired:
-            raise Failed("still running %.0f s after its close button was clicked" % APPEAR_TIMEOUT)
+            pointer = [l for l in program.protocol().splitlines() if "wl_pointer@" in l]
+            raise Failed("still running %.0f s after its close button at the right of %s was clicked;"
+                         " the last pointer events:\n%s"
+                         % (APPEAR_TIMEOUT, app["frame"], "\n".join(pointer[-12:])))
         errors = [l for l in program.protocol().splitlines() if not l.startswith("[")]
         expect(code == 0, "exit code %d after close; stderr:\n%s" % (code, "\n".join(errors[-30:])))
 

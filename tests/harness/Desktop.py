@@ -351,8 +351,30 @@ class Compositor:
         found = poll(lambda: self.window(), STEP_TIMEOUT, 0.1)
         expect(found, "weston shows no window on the X server: %s" % self.log()[-2000:])
         # What the output shows with no client: windows are what differs.
+        self.park_pointer()
         time.sleep(1.0)
         self.baseline = self.pixels()
+
+    def point(self, x, y):
+        """Put weston's pointer at (x, y) of its output. weston adds up the X
+        pointer's moves and takes its position whole only when it enters the
+        output's window, so a drift would last: leave the window, then enter
+        it right there."""
+        width, height = self.size
+        self.desktop.xdotool("mousemove", width + 10, height + 10, "mousemove", x, y)
+
+    def park_pointer(self):
+        """The pointer in the output's last pixel, which no window covers
+        (weston places a window wholly inside the output): its cursor is then
+        no part of a frame, and keys still reach weston."""
+        self.point(self.size[0] - 1, self.size[1] - 1)
+
+    def click_close(self, frame):
+        """Click the close button of Qt's own title bar, at the right end of
+        the window frame (x, y, w, h) as weston shows it."""
+        x, y, width, _ = frame
+        self.point(x + width - 20, y + 15)
+        self.desktop.xdotool("click", "1")
 
     def log(self):
         with open(os.path.join(self.desktop.scratch, "weston.log"), "rb") as f:
