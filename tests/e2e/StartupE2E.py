@@ -112,16 +112,9 @@ def run_row(desktop, compositor, x, binary, dead_x, row):
     names = {"X": desktop.display, "DEADX": dead_x, "WL": compositor.socket}
     env = {"PATH": desktop.env["PATH"], "HOME": desktop.scratch,
            "XDG_RUNTIME_DIR": desktop.runtime_dir, "LC_ALL": "C", "LANG": "C",
-           # Qt's Wayland plugin leaves allocations at exit that LeakSanitizer
-           # cannot tell from ours once it is unloaded (see WaylandE2E.py).
-           "ASAN_OPTIONS": "detect_leaks=0"}
-    env.update({k: v for k, v in sanitizer_options().items() if k != "ASAN_OPTIONS"})
+           **sanitizer_options(leaks=False)}
     env.update({k: names.get(v, v) for k, v in settings.items()})
-    # The bare output as it is now, cursor and all: a window is what differs.
-    compositor.park_pointer()
-    compositor.baseline = poll(lambda: (lambda a, b: b if a[2] == b[2] else None)(
-        compositor.pixels(), compositor.pixels()), STEP_TIMEOUT, 0.2)
-    expect(compositor.baseline, "weston's output never settled before the row")
+    compositor.take_baseline()
     stderr_path = os.path.join(desktop.scratch, "row.stderr")
     with open(stderr_path, "wb") as stderr:
         process = desktop.processes.start([binary], stdin=subprocess.DEVNULL,
@@ -164,8 +157,7 @@ def run_row(desktop, compositor, x, binary, dead_x, row):
                 x.close(window)
             else:
                 # Once it has settled: the close button at the right of its title bar.
-                frame = poll(lambda: (lambda f: f if f == compositor.frame() else None)(
-                    compositor.frame()), STEP_TIMEOUT, 0.5)
+                frame = compositor.settled_frame(STEP_TIMEOUT)
                 expect(frame, "the window on weston's output never settled")
                 compositor.click_close(frame)
             try:

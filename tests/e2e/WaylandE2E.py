@@ -39,11 +39,7 @@ class Program:
     def start(self):
         env = dict(self.compositor.env, LC_ALL=self.locale, LANG=self.locale,
                    XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="1",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **sanitizer_options())
-        # Qt's Wayland plugin leaves libwayland-client proxies and keymaps at
-        # exit, and is unloaded before LeakSanitizer looks, so they cannot be
-        # told apart from ours here; SessionMemory checks our leaks on X11.
-        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **sanitizer_options(leaks=False))
         self.stderr = open(self.stderr_path, "wb")
         self.process = self.desktop.processes.start(
             [self.binary], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -68,11 +64,7 @@ def run_checks(report, desktop, compositor, program, a11y, locale):
         tops = poll(lambda: a11y.children(app["node"]), APPEAR_TIMEOUT)
         expect(len(tops) == 1, "expected one window, saw %s" % tops)
         app["main"] = tops[0]
-        # Settled once the frame stops changing.
-        last = {}
-        poll(lambda: (lambda f: f is not None and last.setdefault("f", f) == f
-                      or last.update(f=f))(compositor.frame()), APPEAR_TIMEOUT, 0.5)
-        app["frame"] = compositor.frame()
+        app["frame"] = compositor.settled_frame(APPEAR_TIMEOUT)
         expect(app["frame"], "weston shows no window of the program")
         width, height = a11y.extents(app["main"])[2:]
         expect((width, height) == CLIENT_SIZE, "client area %dx%d, expected %dx%d"

@@ -63,10 +63,16 @@ def missing_tools(tools):
     return None
 
 
-def sanitizer_options():
-    """Sanitizer settings of the caller's environment, passed on."""
-    return {k: os.environ[k] for k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
-            if k in os.environ}
+def sanitizer_options(leaks=True):
+    """Sanitizer settings of the caller's environment, passed on. leaks=False
+    where Qt's Wayland plugin may be torn down: it leaves libwayland-client
+    proxies and keymaps, and is unloaded before LeakSanitizer looks, so they
+    cannot be told apart from ours; SessionMemory checks ours on X11."""
+    options = {k: os.environ[k] for k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+               if k in os.environ}
+    if not leaks:
+        options["ASAN_OPTIONS"] = ":".join(filter(None, [options.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    return options
 
 
 class Report:
@@ -350,10 +356,20 @@ class Compositor:
         # Its output window, where the pointer has to be for keys to reach it.
         found = poll(lambda: self.window(), STEP_TIMEOUT, 0.1)
         expect(found, "weston shows no window on the X server: %s" % self.log()[-2000:])
-        # What the output shows with no client: windows are what differs.
+        self.take_baseline()
+
+    def take_baseline(self):
+        """What the output shows with no client, cursor and all, once two
+        screenshots in a row agree: windows are what differs from it."""
         self.park_pointer()
-        time.sleep(1.0)
-        self.baseline = self.pixels()
+        self.baseline = poll(lambda: (lambda a, b: b if a[2] == b[2] else None)(
+            self.pixels(), self.pixels()), STEP_TIMEOUT, 0.2)
+        expect(self.baseline, "weston's output never settled")
+
+    def settled_frame(self, timeout):
+        """The window frame once two screenshots in a row show it alike, or
+        None: a window being drawn or placed is not there yet."""
+        return poll(lambda: (lambda f: f if f == self.frame() else None)(self.frame()), timeout, 0.5)
 
     def point(self, x, y):
         """Put weston's pointer at (x, y) of its output. weston adds up the X

@@ -327,6 +327,21 @@ std::unique_ptr<QApplication>& ToolkitApplication()
     return application;
 }
 
+// What the process ends with once the toolkit is gone.
+int exitCode = 0;
+
+// Qt 6.4's Wayland client can hang for good while it stops its event
+// threads: when the main thread has just prepared a read for one of them and
+// that thread quits before polling, the read is never cancelled, and the
+// other thread waits on it in wl_display_read_events. The window is already
+// gone then, so the user sees nothing, but the process never ends. A
+// compositor frees everything a client had once it disconnects, and the
+// program keeps nothing else: on Wayland the process ends instead.
+bool ToolkitTeardownCanHang()
+{
+    return ToolkitApplication() != nullptr && QGuiApplication::platformName().startsWith("wayland");
+}
+
 }  // namespace
 
 TApplication::TApplication() : TComponent(nullptr) {}
@@ -374,7 +389,7 @@ void TApplication::Run()
         return;
     QApplication::setQuitOnLastWindowClosed(true);
     mainForm_->Show();
-    QApplication::exec();
+    exitCode = QApplication::exec();
     Shutdown();
 }
 
@@ -385,12 +400,17 @@ void TApplication::Shutdown()
     while (ComponentCount() > 0)
         delete Components(ComponentCount() - 1);
     mainForm_ = nullptr;
+    if (ToolkitTeardownCanHang()) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
     ToolkitApplication().reset();
 }
 
 void TApplication::ShowException(const std::exception& e)
 {
     std::fprintf(stderr, "%s: %s\n", vcl::ProgramName().c_str(), e.what());
+    exitCode = 1;
     // Start-up is over: nothing may be left for the exit handlers to free.
     Shutdown();
 }
