@@ -144,11 +144,14 @@ public:
 
     TForm* MainForm() const { return mainForm_; }
 
-    // Shows the main form and handles messages until it is closed.
+    // Shows the main form and handles messages until it is closed. Where
+    // tearing the toolkit down can hang (Qt on Wayland), the process ends
+    // here once the forms are gone, with the code main() would return.
     void Run();
 
     // Reports an exception that escaped start-up: one line on standard error.
-    // The forms and the toolkit are gone afterwards.
+    // The forms and the toolkit are gone afterwards; where Run() would end
+    // the process, this ends it too, with 1.
     void ShowException(const std::exception& e);
 
 private:
