@@ -3,7 +3,7 @@ reader: the DfmLayout tool the build makes prints it, and the window suites
 get its path. A control moved in the form file is moved for every suite.
 
     layout = read_layout(tool)
-    layout.client            # (160, 88) as designed
+    layout.client            # (ClientWidth, ClientHeight)
     layout.controls["Edit1"].centre(origin)
 """
 
