@@ -493,7 +493,7 @@ def _start_command(args):
                           xvfb_options=["-br"] if args.black else [])
         try:
             desktop.start(window_manager=args.window_manager)
-        except Failed as e:
+        except (Failed, OSError) as e:
             print("no desktop: %s" % e, file=sys.stderr)
             for name in ("xvfb", "openbox"):
                 log = os.path.join(scratch, name + ".log")
