@@ -109,8 +109,6 @@ public:
                   const TPublished& published);
 
 private:
-    void ResizeClient(int width, int height);
-
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     int pixelsPerInch_ = 96;
 };
@@ -159,6 +157,7 @@ private:
 
     TForm* mainForm_ = nullptr;
     AnsiString title_;
+    int exitCode_ = 0;  // what the process ends with once the toolkit is gone
 };
 
 extern TApplication* Application;
