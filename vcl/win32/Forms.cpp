@@ -49,6 +49,15 @@ HWND MainFormWindow()
     return form != nullptr ? form->Handle() : nullptr;
 }
 
+// What both of our top-level windows do with the rest. The system tells
+// every top-level window of a change of the regional settings.
+LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTINGCHANGE)
+        ReadDecimalSeparator();
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
@@ -95,13 +104,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             PostQuitMessage(0);
         }
         return 0;
-    case WM_SETTINGCHANGE:
-        ReadDecimalSeparator();
-        break;
     default:
         break;
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    return DefaultProc(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -132,13 +138,10 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         else
             PostQuitMessage(0);
         return 0;
-    case WM_SETTINGCHANGE:
-        ReadDecimalSeparator();
-        break;
     default:
         break;
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    return DefaultProc(hwnd, message, wParam, lParam);
 }
 
 void RegisterClasses()
