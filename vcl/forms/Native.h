@@ -8,7 +8,10 @@
 // each one, and only for the control it is given: the neutral code has
 // already updated its own state (Parent, Font, TabOrder) when it calls them.
 // Sizes are in pixels at 96 dots per inch; scaling to the screen is the
-// backend's business.
+// backend's business. The standard controls of StdCtrls.h are made and
+// driven in each backend's StdCtrls.cpp instead: an edit field or a combo
+// box has too little in common between toolkits to share more than the
+// labels' link to their fields.
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,9 +98,9 @@ void CloseForm(TForm& form);
 
 // ---- The application -----------------------------------------------------
 
-// Brings the toolkit up, reads the decimal separator from the user's
-// settings and keeps it current. Throws Exception when there is no display
-// to show on. Called again, it does nothing the first call has done.
+// Brings the toolkit up, unless it is up already, reads the decimal
+// separator from the user's settings and keeps it current. Throws Exception
+// when there is no display to show on. After StopToolkit it starts anew.
 void StartToolkit();
 
 // What the desktop's taskbar shows for the program.
