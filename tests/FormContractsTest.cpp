@@ -207,6 +207,60 @@ TEST_F(FormContracts, MessageBoxShowsItsTextsAndTakesNoneAsEmpty)
     }
 }
 
+TEST_F(FormContracts, ALabelNamesTheFieldBesideIt)
+{
+    TForm form(nullptr);
+    const auto place = [&form](TControl* control, int left, int top, int width, int height) {
+        control->Parent = &form;
+        control->Left = left;
+        control->Top = top;
+        control->Width = width;
+        control->Height = height;
+    };
+    auto* label = new TLabel(&form);
+    auto* first = new TEdit(&form);
+    auto* second = new TEdit(&form);
+    place(label, 8, 4, 6, 22);
+    place(first, 20, 4, 69, 21);
+    place(second, 20, 28, 69, 21);
+    AssignLabelsByLayout(form);
+    EXPECT_EQ(label->FocusControl(), first);
+}
+
+TEST_F(FormContracts, AClickRunsOnClickAndTheButtonsKeepTheirRoles)
+{
+    TForm form(nullptr);
+    auto* button = new TButton(&form);
+    button->Parent = &form;
+    TObject* sender = nullptr;
+    button->OnClick = [&sender](TObject* s) { sender = s; };
+    button->Click();
+    EXPECT_EQ(sender, button);
+    button->Default = true;
+    button->Cancel = true;
+    EXPECT_TRUE(button->Default());
+    EXPECT_TRUE(button->Cancel());
+    button->Default = false;
+    EXPECT_FALSE(button->Default());
+}
+
+TEST_F(FormContracts, TheUnitBoxShowsWhatIsPickedOrTyped)
+{
+    TForm form(nullptr);
+    auto* box = new TComboBox(&form);
+    box->Parent = &form;
+    box->Items()->Add("кГц");
+    box->Items()->Add("МГц");
+    box->ItemIndex = 1;
+    EXPECT_EQ(box->Text(), AnsiString("МГц"));
+    box->Text = "мгц";  // no item in these letters
+    EXPECT_EQ(box->ItemIndex(), -1);
+    EXPECT_EQ(box->Text(), AnsiString("мгц"));
+    box->Items()->Clear();
+    EXPECT_EQ(box->Items()->Count(), 0);
+    EXPECT_EQ(box->Text(), AnsiString("мгц"));
+}
+
 TEST(ProgramName, IsTheRunningFilesNameWithoutItsExtension)
 {
     EXPECT_EQ(vcl::ProgramName(), AnsiString("FormContractsTest"));
