@@ -27,6 +27,7 @@
 
 #include "vcl/forms/Resources.h"
 
+#include "vcl/qt/Accessibility.h"
 #include "vcl/qt/QtNative.h"
 
 using vcl::qt::WidgetOf;
@@ -365,8 +366,10 @@ void TApplication::Initialize()
             argv[argc++] = option;
             argv[argc++] = platforms.data();
         }
+        vcl::qt::JoinAccessibilityBus();
         ToolkitApplication() = std::make_unique<QApplication>(argc, argv);
     }
+    vcl::qt::InstallAccessibleInterfaces();
     // Wayland's app id: docks name the program from its desktop entry.
     QGuiApplication::setDesktopFileName(vcl::qt::ToQString(vcl::ProgramName()));
     LoadToolkitTranslation();
