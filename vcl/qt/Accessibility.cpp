@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QValidator>
 #include <QWidget>
 
 namespace {
@@ -41,10 +42,15 @@ public:
 
     void setText(QAccessible::Text kind, const QString& text) override
     {
-        if (kind == QAccessible::Value)
-            Edit()->setText(text);
-        else
+        if (kind != QAccessible::Value) {
             QAccessibleWidget::setText(kind, text);
+            return;
+        }
+        // A tool may not put in what the user could not type.
+        QString value = text;
+        int position = 0;
+        if (Edit()->validator() == nullptr || Edit()->validator()->validate(value, position) == QValidator::Acceptable)
+            Edit()->setText(value);
     }
 
     QAccessible::State state() const override
