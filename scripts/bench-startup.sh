@@ -3,11 +3,18 @@
 # and peak resident memory, for the program and for the bare-Qt floor in
 # bench/floor, alternating under a private Xvfb + openbox.
 # Usage: bash scripts/bench-startup.sh [runs]   (default 30 each)
+#   A11Y=bus  a session bus with the accessibility bus running, its flags
+#             off: a desktop with no screen reader on (GNOME's default)
+#   A11Y=on   the same with org.a11y.Status IsEnabled and
+#             ScreenReaderEnabled on, as with a screen reader running
+#   PROGRAM=path  another build of the program, beside this tree's floor
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/Desktop.sh
 bash scripts/setup.sh
 runs="${1:-30}"
+a11y="${A11Y:-off}"
+case "$a11y" in off | bus | on) ;; *) echo "A11Y is off, bus or on" >&2; exit 1 ;; esac
 build=build/bench
 cmake --preset bench >/dev/null
 cmake --build "$build" -j "$(nproc)" --target quarterwave StartupFloor >/dev/null
@@ -20,13 +27,29 @@ start_xvfb "$work" 1024x768x24 -br
 start_window_manager "$work"
 
 mkdir -m 700 "$work/run"
+bus=()
+if [ "$a11y" != off ]; then
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" >"$work/dbus.log" 2>&1 &
+    desktop_pids+=($!)
+    desktop_poll 10 test -S "$work/bus"
+    bus=("DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus")
+    # Asking for its address starts the accessibility bus.
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus" dbus-send --session --print-reply --dest=org.a11y.Bus \
+        /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
+    for flag in IsEnabled ScreenReaderEnabled; do
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus" dbus-send --session --print-reply --dest=org.a11y.Bus \
+            /org/a11y/bus org.freedesktop.DBus.Properties.Set string:org.a11y.Status "string:$flag" \
+            "variant:boolean:$([ "$a11y" = on ] && echo true || echo false)" >/dev/null
+    done
+fi
+echo "accessibility: $a11y"
 echo "$(lscpu | sed -n 's/^Model name: *//p'), $(nproc) CPUs, $(date -u +%F)"
 # Debian's own python3 has python3-xlib, whatever python3 comes first on PATH.
-# No session bus and nothing asking for it: accessibility is off, as most
-# users have it. Under ru_RU the program loads Qt's Russian texts; with
-# LC_MESSAGES=C beside it, the same locale loads none.
-program="$PWD/$build/app/quarterwave"
-floor="$PWD/$build/bench/floor/StartupFloor"
+# By default no session bus and nothing asking for it: accessibility is off,
+# as most users have it. Under ru_RU the program loads Qt's Russian texts;
+# with LC_MESSAGES=C beside it, the same locale loads none.
+program="${PROGRAM:-$PWD/$build/app/quarterwave} ${bus[*]}"
+floor="$PWD/$build/bench/floor/StartupFloor ${bus[*]}"
 env -i DISPLAY="$DISPLAY" PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
     /usr/bin/python3 bench/StartupBench.py "$runs" \
     "quarterwave=$program" "floor=$floor" \
