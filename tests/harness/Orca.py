@@ -88,6 +88,10 @@ class Orca:
         self._registry = False  # Orca has started listening
 
     def start(self, env=None):
+        # Orca refuses to start while another Orca of this user runs, even on
+        # another display: wait for one that is ending.
+        others = poll(lambda: not other_orcas(), START_TIMEOUT, 0.2)
+        expect(others, "another Orca of this user is running: %s" % other_orcas())
         os.makedirs(self.settings, exist_ok=True)
         out = self.desktop._log("orca")
         self.process = self.desktop.processes.start(
@@ -137,6 +141,21 @@ class Orca:
         if not got:
             raise Failed("Orca did not say %s; it said %s" % (phrases, self.said()[since:]))
         return settle(lambda: self.said()[since:])
+
+
+def other_orcas():
+    """Process ids of this user's processes named orca, as Orca looks for them."""
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            if not entry.isdigit() or os.stat("/proc/" + entry).st_uid != os.getuid():
+                continue
+            with open("/proc/%s/comm" % entry) as f:
+                if f.read().strip() == "orca":
+                    found.append(int(entry))
+        except OSError:
+            continue
+    return found
 
 
 def contains_in_order(utterances, phrases):
