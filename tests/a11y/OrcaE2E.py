@@ -6,9 +6,11 @@ ru_RU.UTF-8, in both orders a user meets:
 
   orca-first     the screen reader runs, then the program starts;
   program-first  the program runs with accessibility off, then the screen
-                 reader is switched on over its open window.
+                 reader is switched on over its open window;
+  program-first-no-bus  the same on a desktop that starts no accessibility
+                 bus of its own: Orca's start brings it up.
 
-    /usr/bin/python3 OrcaE2E.py --binary PATH [--order orca-first|program-first]
+    /usr/bin/python3 OrcaE2E.py --binary PATH [--order ORDER]
 
 Each step waits for what Orca says, never for a fixed time.
 """
@@ -55,6 +57,7 @@ PATH = [
 OPENING = {
     "orca-first": [WINDOW, "f текст"],
     "program-first": ["Чтение с экрана включено", WINDOW, "f текст"],
+    "program-first-no-bus": ["Чтение с экрана включено", WINDOW, "f текст"],
 }
 
 
@@ -71,7 +74,7 @@ def run(binary, order, processes, scratch):
     report = Report()
     desktop = Desktop(processes, scratch)
     try:
-        desktop.start(window_manager=True, accessibility_bus=True)
+        desktop.start(window_manager=True, session_bus=True, accessibility_bus=order != "program-first-no-bus")
         Speech(desktop).start()
     except Failed as e:
         print("FAIL %s\n0 passed, 1 failed" % e)
@@ -103,7 +106,8 @@ def run(binary, order, processes, scratch):
             since = len(orca.said())
             start_program()
         else:
-            set_flags(desktop, False)
+            if desktop.a11y_bus:
+                set_flags(desktop, False)
             start_program()
             expect(poll(shown, SAY_TIMEOUT, 0.2), "the program showed no window")
             orca.start(env)
