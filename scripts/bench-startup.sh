@@ -10,7 +10,6 @@
 #   PROGRAM=path  another build of the program, beside this tree's floor
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/Desktop.sh
 bash scripts/setup.sh
 runs="${1:-30}"
 a11y="${A11Y:-off}"
@@ -20,18 +19,28 @@ cmake --preset bench >/dev/null
 cmake --build "$build" -j "$(nproc)" --target quarterwave StartupFloor >/dev/null
 
 work="$(mktemp -d)"
-trap 'desktop_stop; rm -rf "$work"' EXIT
-
 # A black root: an unpainted window shows black, never the controls' colours.
-start_xvfb "$work" 1024x768x24 -br
-start_window_manager "$work"
+exec {desktop}< <(exec python3 tests/harness/Desktop.py start --screen 1024x768x24 --black --window-manager)
+desktop_pid=$!
+bus_pid=""
+stop() {
+    if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; wait "$bus_pid" 2>/dev/null || true; fi
+    kill "$desktop_pid" 2>/dev/null || true
+    wait "$desktop_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap stop EXIT
+read -r -u "$desktop" DISPLAY || { echo "no display" >&2; exit 1; }
 
 mkdir -m 700 "$work/run"
 bus=()
 if [ "$a11y" != off ]; then
+    # The accessibility bus and its registry are the session bus's children:
+    # they end with it.
     dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" >"$work/dbus.log" 2>&1 &
-    desktop_pids+=($!)
-    desktop_poll 10 test -S "$work/bus"
+    bus_pid=$!
+    for _ in $(seq 200); do [ -S "$work/bus" ] && break; sleep 0.05; done
+    [ -S "$work/bus" ] || { echo "no session bus: $(cat "$work/dbus.log")" >&2; exit 1; }
     bus=("DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus")
     # Asking for its address starts the accessibility bus.
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus" dbus-send --session --print-reply --dest=org.a11y.Bus \
