@@ -24,7 +24,13 @@ exec {desktop}< <(exec python3 tests/harness/Desktop.py start --screen 1024x768x
 desktop_pid=$!
 bus_pid=""
 stop() {
-    if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; wait "$bus_pid" 2>/dev/null || true; fi
+    if [ -n "$bus_pid" ]; then
+        # What the bus started ends while the bus is there to reap it.
+        pkill -TERM -P "$bus_pid" 2>/dev/null || true
+        for _ in $(seq 40); do pgrep -P "$bus_pid" >/dev/null || break; sleep 0.05; done
+        kill "$bus_pid" 2>/dev/null || true
+        wait "$bus_pid" 2>/dev/null || true
+    fi
     kill "$desktop_pid" 2>/dev/null || true
     wait "$desktop_pid" 2>/dev/null || true
     rm -rf "$work"
