@@ -17,6 +17,7 @@ test_packages=(
   weston
   python3 clang libclang-rt-14-dev clang-format
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi imagemagick
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4
   desktop-file-utils appstream lintian dpkg-dev file wmctrl python3-xlib binutils
 )
 
