@@ -5,9 +5,11 @@
  *   StartupTimer --save FILE [--settle MS] -- PROGRAM ARG...
  *   StartupTimer --reference FILE [--tolerance PIXELS] -- PROGRAM ARG...
  *
+ * --tolerance is how many pixels may differ (default 16: a caret's worth).
  * --save writes the window's image, --settle ms (default 1500) after it
  * became viewable, as the reference of later runs. The program runs with this
- * process's environment, its output to /dev/null.
+ * process's environment, its output to /dev/null, or its standard error to
+ * --stderr FILE (Wine's relay trace goes there).
  *
  * Prints: viewable_ms frame_ms peak_rss_kib wait_status (frame_ms is -1 with
  * --save). Exits 1 when no matching frame came within --timeout s.
@@ -114,13 +116,13 @@ static int Differing(const Image* a, const Image* b, int limit)
 static void Usage(void)
 {
     fprintf(stderr, "usage: StartupTimer (--save FILE [--settle MS] | --reference FILE [--tolerance PIXELS])\n"
-                    "                    [--timeout S] -- PROGRAM ARG...\n");
+                    "                    [--timeout S] [--stderr FILE] -- PROGRAM ARG...\n");
     exit(2);
 }
 
 int main(int argc, char** argv)
 {
-    const char *save = NULL, *referencePath = NULL;
+    const char *save = NULL, *referencePath = NULL, *errorPath = "/dev/null";
     int settleMs = 1500, tolerance = -1;
     double timeoutMs = 30000;
     int i = 1;
@@ -139,6 +141,8 @@ int main(int argc, char** argv)
             settleMs = atoi(argv[++i]);
         else if (strcmp(argv[i], "--tolerance") == 0)
             tolerance = atoi(argv[++i]);
+        else if (strcmp(argv[i], "--stderr") == 0)
+            errorPath = argv[++i];
         else if (strcmp(argv[i], "--timeout") == 0)
             timeoutMs = atof(argv[++i]) * 1000;
         else
@@ -153,8 +157,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "StartupTimer: cannot read %s\n", referencePath);
         return 2;
     }
-    /* A blinking caret differs from the reference by a few pixels. */
-    const int limit = tolerance >= 0 ? tolerance : reference.width * reference.height / 200;
+    /* A blinking caret is a few pixels; the smallest control here, the label
+     * "f", is some sixty: half of 1% of the area would let it be missing. */
+    const int limit = tolerance >= 0 ? tolerance : 16;
 
     Display* display = XOpenDisplay(NULL);
     if (display == NULL) {
@@ -187,7 +192,7 @@ int main(int argc, char** argv)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid;
     const double start = NowMs();
     int spawned = posix_spawn(&pid, program[0], &actions, NULL, program, environ);

@@ -73,7 +73,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
     const DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
     HWND edit1 = Child(window, WS_EX_CLIENTEDGE, L"EDIT", L"", edit, 20, 4, 69, Scale(21), formFont);
     Child(window, WS_EX_CLIENTEDGE, L"EDIT", L"", edit, 20, 28, 69, Scale(21), formFont);
-    Child(window, 0, L"BUTTON", L"Расчитать", WS_TABSTOP | BS_DEFPUSHBUTTON, 12, 56, 137, Scale(25), formFont);
+    Child(window, 0, L"BUTTON", L"Расчитать", WS_TABSTOP | BS_PUSHBUTTON, 12, 56, 137, Scale(25), formFont);
     /* A drop-down's height is that of its open list. */
     HWND combo = Child(window, 0, L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 92, 4, 57,
                        Scale(21) + 8 * Scale(13) + 2, formFont);
