@@ -1,7 +1,7 @@
 """Start-up of programs beside their floor, alternated in one run.
 
 Usage: StartupBench.py --timer TIMER --scratch DIR [--runs N] [--before CMD]
-                       [--floor NAME] 'NAME=[VAR=VALUE ...] PROGRAM [ARG...]'...
+                       [--floor NAME]... 'NAME=[VAR=VALUE ...] PROGRAM [ARG...]'...
 
 Each program runs under TIMER (bench/StartupTimer) with this process's
 environment and its own VARs. The first warm-up round saves each program's
@@ -11,8 +11,8 @@ alike. --before CMD runs (through sh, untimed) before every single start, e.g.
 to drop the page cache.
 
 Prints, per program, the medians and range of the first full frame and of peak
-RSS; and for each program against the floor (the program named by --floor, by
-default the one named floor) the median of the per-round ratios and their
+RSS; and for each program against each floor (the programs named by --floor,
+by default the one named floor) the median of the per-round ratios and their
 spread: the middle half and the whole range. A ratio of medians would hide a
 slow round of one program behind a quick one of the other.
 """
@@ -47,14 +47,16 @@ def main():
     parser.add_argument('--scratch', required=True)
     parser.add_argument('--runs', type=int, default=30)
     parser.add_argument('--before')
-    parser.add_argument('--floor', default='floor')
+    parser.add_argument('--floor', action='append')
     parser.add_argument('spec', nargs='+')
     args = parser.parse_args()
 
     programs = [parse(spec, os.environ) for spec in args.spec]
     names = [name for name, _, _ in programs]
-    if args.floor not in names:
-        sys.exit(f'no program named {args.floor}')
+    floors = args.floor or ['floor']
+    for floor in floors:
+        if floor not in names:
+            sys.exit(f'no program named {floor}')
     samples = {name: {} for name in names}  # name -> round -> (frame ms, peak RSS KiB)
     failed = {name: 0 for name in names}
 
@@ -95,20 +97,21 @@ def main():
             print(f'| {name}{lost} | {statistics.median(frames):.1f} ms ({min(frames):.1f}-{max(frames):.1f}) | '
                   f'{statistics.median(rss):.1f} MiB |')
     print()
-    floor = samples[args.floor]
-    for name in names:
-        if name == args.floor:
-            continue
-        rounds = [r for r in samples[name] if r in floor]
-        if not rounds:
-            continue
-        ratios = [samples[name][r][0] / floor[r][0] for r in rounds]
-        memory = [(samples[name][r][1] - floor[r][1]) / 1024 for r in rounds]
-        low, high = quartiles(ratios)
-        print(f'{name}/{args.floor}: paired median {statistics.median(ratios):.3f}x, '
-              f'middle half {low:.3f}-{high:.3f}, range {min(ratios):.3f}-{max(ratios):.3f} (n={len(ratios)}); '
-              f'peak RSS {statistics.median(memory):+.1f} MiB')
-
+    for floor_name in floors:
+        floor = samples[floor_name]
+        for name in names:
+            # A later floor is measured against the earlier ones, not back.
+            if name in floors and floors.index(name) <= floors.index(floor_name):
+                continue
+            rounds = [r for r in samples[name] if r in floor]
+            if not rounds:
+                continue
+            ratios = [samples[name][r][0] / floor[r][0] for r in rounds]
+            memory = [(samples[name][r][1] - floor[r][1]) / 1024 for r in rounds]
+            low, high = quartiles(ratios)
+            print(f'{name}/{floor_name}: paired median {statistics.median(ratios):.3f}x, '
+                  f'middle half {low:.3f}-{high:.3f}, range {min(ratios):.3f}-{max(ratios):.3f} (n={len(ratios)}); '
+                  f'peak RSS {statistics.median(memory):+.1f} MiB')
 
 if __name__ == '__main__':
     main()

@@ -115,7 +115,7 @@ fi
 
 if wants ru; then
   start_desktop
-  bench_args=(--floor floor-ru "quarterwave-ru=LANG=ru_RU.UTF-8 $program"
+  bench_args=(--floor floor-ru --floor quarterwave-ru-untranslated "quarterwave-ru=LANG=ru_RU.UTF-8 $program"
     "quarterwave-ru-untranslated=LANG=ru_RU.UTF-8 LC_MESSAGES=C $program"
     "floor-ru=LANG=ru_RU.UTF-8 $floor")
   run_bench ru
