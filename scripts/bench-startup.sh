@@ -71,6 +71,7 @@ stop_desktop() {
     hold_pid=
   fi
   if [ -n "$desktop_pid" ]; then
+    exec {desktop}<&-
     kill "$desktop_pid" 2>/dev/null || true
     wait "$desktop_pid" 2>/dev/null || true
     desktop_pid=
@@ -91,7 +92,7 @@ start_desktop() {
   fi
 }
 
-# The programs' whole environment; Debian's python3 whatever comes first on PATH.
+# The programs' whole environment: nothing of the caller's session leaks in.
 bench() {
   local name="$1"; shift
   echo
