@@ -19,6 +19,7 @@ from fractions import Fraction
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "harness"))
 from Desktop import Desktop, Failed, Processes  # noqa: E402
+from Clipboard import Clipboard  # noqa: E402
 
 BINARY, SUPPRESSIONS = sys.argv[1], sys.argv[2]
 TITLE = "Внимание!!!"
@@ -103,6 +104,7 @@ class Session:
         except Failed as e:
             fail(str(e))
         self.env = desktop.env
+        self.clipboard = Clipboard(processes, self.env)
         self.app = None
 
     def run(self, *args, check=True):
@@ -143,9 +145,11 @@ class Session:
             self.run("xdotool", "type", "--delay", "2", "--", text)
 
     def length(self):
+        """What Edit2 holds; None when Ctrl+C copied nothing, as from an empty field."""
+        self.clipboard.plant_sentinel()
         self.click(EDIT2)
         self.run("xdotool", "key", "ctrl+a", "ctrl+c")
-        return self.run("xclip", "-o", "-selection", "clipboard", check=False)
+        return self.clipboard.wait_for_copy()
 
     def calculate(self, text, expected):
         self.fill(EDIT1, text)
@@ -164,8 +168,9 @@ class Session:
             fail(f"{len(boxes)} boxes for {text!r}")
         self.run("xdotool", "windowactivate", "--sync", boxes[0], "key", "Return")
         wait_for("the box to go", lambda: not self.windows("--name", TITLE))
-        if self.length() != kept:
-            fail(f"the length changed after {text!r}")
+        now = self.length()
+        if now != kept:
+            fail(f"the length changed after {text!r}: {now!r}, was {kept!r}")
 
     def close(self):
         self.run("xdotool", "windowactivate", "--sync", self.window, "key", "alt+F4")
