@@ -5,7 +5,6 @@
 # Usage: bash scripts/bench-startup.sh [runs]   (default 30 each)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/Desktop.sh
 bash scripts/setup.sh
 runs="${1:-30}"
 build=build/bench
@@ -13,11 +12,11 @@ cmake --preset bench >/dev/null
 cmake --build "$build" -j "$(nproc)" --target quarterwave StartupFloor >/dev/null
 
 work="$(mktemp -d)"
-trap 'desktop_stop; rm -rf "$work"' EXIT
-
 # A black root: an unpainted window shows black, never the controls' colours.
-start_xvfb "$work" 1024x768x24 -br
-start_window_manager "$work"
+exec {desktop}< <(exec python3 tests/harness/Desktop.py start --screen 1024x768x24 --black --window-manager)
+desktop_pid=$!
+trap 'kill "$desktop_pid" 2>/dev/null || true; wait "$desktop_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+read -r -u "$desktop" DISPLAY || { echo "no display" >&2; exit 1; }
 
 mkdir -m 700 "$work/run"
 echo "$(lscpu | sed -n 's/^Model name: *//p'), $(nproc) CPUs, $(date -u +%F)"

@@ -2,7 +2,7 @@
 # Builds the calculator and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh run
 cmake --preset release >/dev/null
 cmake --build build/release -j "$(nproc)"
-exec build/release/app/quarterwave
+exec "build/release/app/$(cat build/release/ProgramName)"

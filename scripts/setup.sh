@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need, and only what is missing.
-# Debian 12, as root (or with sudo on the PATH).
+# Installs what is missing, on Debian 12 as root (or with sudo on the PATH).
+#   setup.sh        what building and every test need
+#   setup.sh run    only what building and running the calculator need
 set -euo pipefail
 
-packages=(
+run_packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev librsvg2-bin
+  qt6-wayland qt6-translations-l10n fonts-liberation2
+)
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
   libmpfr-dev libgmp-dev
   locales
   xvfb xauth xdotool x11-utils xclip openbox
-  weston qt6-wayland qt6-translations-l10n
-  fonts-liberation2
+  weston
   python3 clang libclang-rt-14-dev clang-format
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi imagemagick
-  librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file wmctrl python3-xlib binutils
+  desktop-file-utils appstream lintian dpkg-dev file wmctrl python3-xlib binutils
 )
 
 source "$(dirname "$0")/Packages.sh"
-install_missing "${packages[@]}"
-ensure_ru_locale
+case "${1:-}" in
+  run) install_missing "${run_packages[@]}" ;;
+  "")
+    install_missing "${run_packages[@]}" "${test_packages[@]}"
+    ensure_ru_locale
+    ;;
+  *) echo "usage: setup.sh [run]" >&2; exit 2 ;;
+esac

@@ -5,7 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/Packages.sh
-source scripts/Desktop.sh
 # 32-bit Wine runs the i686 build.
 install_missing cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64 wine32:i386 xvfb locales
 ensure_ru_locale
@@ -13,8 +12,11 @@ ensure_ru_locale
 # A display for the windows, with no window manager; the one prefix is made
 # before anything runs in it.
 work="$(mktemp -d)"
-trap 'desktop_stop; rm -rf "$work"' EXIT
-start_xvfb "$work" 1280x1024x24
+exec {desktop}< <(exec python3 tests/harness/Desktop.py start --screen 1280x1024x24)
+desktop_pid=$!
+trap 'kill "$desktop_pid" 2>/dev/null || true; wait "$desktop_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+read -r -u "$desktop" DISPLAY || { echo "no display for Wine" >&2; exit 1; }
+export DISPLAY
 build="${QW_BUILD_ROOT:-build}"
 export QW_WINEPREFIX="${QW_WINEPREFIX:-$(realpath -m "$build")/wine-prefix}"
 mkdir -p "$build"

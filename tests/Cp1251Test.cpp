@@ -40,6 +40,7 @@ TEST(Cp1251, CharactersOutsideBecomeOneQuestionMarkEach)
         {u"\u20AC5", "\x88"
                      "5"},
         {u"a\U0001F600b", "a?b"},
+        {u"\U00010000\U0010FFFFx", "??x"},  // the first and the last pair
         {u"\u05D0\u200F1", "??1"},
         {std::u16string{char16_t(0xD800), u'x'}, "?x"},  // lone high surrogate
         {std::u16string{u'x', char16_t(0xDC00)}, "x?"},  // lone low surrogate

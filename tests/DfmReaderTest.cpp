@@ -1,5 +1,7 @@
 #include "vcl/rtl/DfmReader.h"
 
+#include "tests/DesignedForm.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,6 +193,42 @@ void ExpectObject(const TDfmObject& actual, const ExpectedObject& expected)
         EXPECT_TRUE(SameValue(actual.properties[i].value, expected.properties[i].second, false))
             << expectedNames[i] << " = " << Show(actual.properties[i].value) << ", expected "
             << Show(expected.properties[i].second);
+}
+
+// The designed layout, written out once: every other suite reads it from
+// the form file through designed::ReadForm, which this checks too.
+TEST_F(Unit1File, LayoutAsDesigned)
+{
+    struct TRow {
+        const char* name;
+        const char* className;
+        int left, top, width, height;
+    } const rows[] = {
+        {"Label1", "TLabel", 8, 4, 6, 22},       {"Label2", "TLabel", 4, 28, 12, 22},
+        {"Edit1", "TEdit", 20, 4, 69, 21},       {"Edit2", "TEdit", 20, 28, 69, 21},
+        {"Button1", "TButton", 12, 56, 137, 25}, {"ComboBox1", "TComboBox", 92, 4, 57, 21},
+    };
+    const designed::TForm form = designed::ReadForm(text, "Unit1.dfm");
+    EXPECT_EQ(form.name, "Form1");
+    EXPECT_EQ(form.className, "TForm1");
+    // The window: Left, Top, then its client area.
+    EXPECT_EQ(form.window.left, 321);
+    EXPECT_EQ(form.window.top, 299);
+    EXPECT_EQ(form.window.width, 160);
+    EXPECT_EQ(form.window.height, 88);
+    std::vector<std::string> names;
+    for (const TRow& row : rows)
+        names.emplace_back(row.name);
+    ASSERT_EQ(form.order, names) << "creation order";
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const designed::TPlace& p = form.place.at(row.name);
+        EXPECT_EQ(form.classOf.at(row.name), row.className);
+        EXPECT_EQ(p.left, row.left);
+        EXPECT_EQ(p.top, row.top);
+        EXPECT_EQ(p.width, row.width);
+        EXPECT_EQ(p.height, row.height);
+    }
 }
 
 TEST_F(Unit1File, TreeHoldsExactlyTheMainWindow)

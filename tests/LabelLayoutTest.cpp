@@ -37,21 +37,22 @@ void Place(TControl& control, const TRect& r)
 TEST(LabelLayout, ALabelNamesTheNearestFieldToItsRightOnItsRow)
 {
     const TRow rows[] = {
-        // Unit1's first row: "f", its edit, and the unit box further on.
-        {"nearest of two", {8, 4, 6, 22}, {{{92, 4, 57, 21}}, {{20, 4, 69, 21}}}, 1},
-        {"nothing on the row", {8, 4, 6, 22}, {{{20, 40, 69, 21}}}, -1},
-        {"no fields at all", {8, 4, 6, 22}, {}, -1},
-        // The label covers rows 4..25: a field from row 25 shares one, from 26 none.
-        {"overlap by one pixel below", {8, 4, 6, 22}, {{{20, 25, 69, 21}}}, 0},
-        {"touching below is no overlap", {8, 4, 6, 22}, {{{20, 26, 69, 21}}}, -1},
-        {"overlap by one pixel above", {8, 30, 6, 22}, {{{20, 10, 69, 21}}}, 0},
-        {"touching above is no overlap", {8, 31, 6, 22}, {{{20, 10, 69, 21}}}, -1},
-        {"a field to the left", {100, 4, 6, 22}, {{{20, 4, 69, 21}}}, -1},
-        {"left one, right one", {100, 4, 6, 22}, {{{20, 4, 69, 21}}, {{120, 4, 30, 21}}}, 1},
-        {"a field right against the label", {8, 4, 6, 22}, {{{14, 4, 30, 21}}}, 0},
-        {"a field under the label's right edge", {8, 4, 6, 22}, {{{13, 4, 30, 21}}}, -1},
-        {"an invisible field is passed over", {8, 4, 6, 22}, {{{20, 4, 30, 21}, false}, {{60, 4, 30, 21}}}, 1},
-        {"only an invisible field", {8, 4, 6, 22}, {{{20, 4, 30, 21}, false}}, -1},
+        // A row like the program's first: a label, its edit, and the unit box further on.
+        {"nearest of two", {10, 6, 8, 22}, {{{90, 6, 50, 21}}, {{24, 6, 60, 21}}}, 1},
+        {"nothing on the row", {10, 6, 8, 22}, {{{24, 40, 60, 21}}}, -1},
+        {"no fields at all", {10, 6, 8, 22}, {}, -1},
+        // The label covers rows 6..27: a field from row 27 shares one, from 28 none.
+        {"overlap by one pixel below", {10, 6, 8, 22}, {{{24, 27, 60, 21}}}, 0},
+        {"touching below is no overlap", {10, 6, 8, 22}, {{{24, 28, 60, 21}}}, -1},
+        {"overlap by one pixel above", {10, 30, 8, 22}, {{{24, 10, 60, 21}}}, 0},
+        {"touching above is no overlap", {10, 31, 8, 22}, {{{24, 10, 60, 21}}}, -1},
+        {"a field to the left", {100, 6, 8, 22}, {{{24, 6, 60, 21}}}, -1},
+        {"left one, right one", {100, 6, 8, 22}, {{{24, 6, 60, 21}}, {{120, 6, 30, 21}}}, 1},
+        // The label's right edge is column 18.
+        {"a field right against the label", {10, 6, 8, 22}, {{{18, 6, 30, 21}}}, 0},
+        {"a field under the label's right edge", {10, 6, 8, 22}, {{{17, 6, 30, 21}}}, -1},
+        {"an invisible field is passed over", {10, 6, 8, 22}, {{{24, 6, 30, 21}, false}, {{60, 6, 30, 21}}}, 1},
+        {"only an invisible field", {10, 6, 8, 22}, {{{24, 6, 30, 21}, false}}, -1},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -81,13 +82,13 @@ TEST(LabelLayout, ALabelThatNamesAFieldAlreadyKeepsIt)
     TForm form(nullptr);
     auto* label = new TLabel(&form);
     label->Parent = &form;
-    Place(*label, {8, 4, 6, 22});
+    Place(*label, {10, 6, 8, 22});
     auto* beside = new TEdit(&form);
     beside->Parent = &form;
-    Place(*beside, {20, 4, 69, 21});
+    Place(*beside, {24, 6, 60, 21});
     auto* chosen = new TEdit(&form);
     chosen->Parent = &form;
-    Place(*chosen, {20, 60, 69, 21});
+    Place(*chosen, {24, 60, 60, 21});
     label->FocusControl = chosen;
     AssignLabelsByLayout(form);
     EXPECT_EQ(label->FocusControl(), chosen);

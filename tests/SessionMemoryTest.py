@@ -6,42 +6,34 @@ length is right, every failure shows the box and leaves the length, and the
 program exits 0 with no AddressSanitizer, LeakSanitizer or UBSan report.
 The desktop is the one of tests/harness/Desktop.py.
 
-    SessionMemoryTest.py <quarterwave binary> <LSan suppressions file>
+    SessionMemoryTest.py <quarterwave binary> <LSan suppressions file> <DfmLayout tool>
 """
 import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 from fractions import Fraction
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "harness"))
-from Desktop import Desktop, Failed, Processes  # noqa: E402
+from Desktop import Desktop, Failed, expect, missing_tools, poll, private_run  # noqa: E402
+from Form import read_layout  # noqa: E402
 from Clipboard import Clipboard  # noqa: E402
 
-BINARY, SUPPRESSIONS = sys.argv[1], sys.argv[2]
+BINARY, SUPPRESSIONS, LAYOUT = sys.argv[1], sys.argv[2], read_layout(sys.argv[3])
 TITLE = "Внимание!!!"
-# Where the controls stand in the window (its definition, 96 dpi).
-EDIT1, EDIT2, BUTTON, UNIT = (54, 14), (54, 38), (80, 68), (112, 14)
+# Where the controls' centres are in the window: where the form file puts them.
+EDIT1, EDIT2, BUTTON = (LAYOUT.controls[name].centre() for name in ("Edit1", "Edit2", "Button1"))
 STEP_TIMEOUT = 10.0  # a hang guard only
 
 
 def fail(message):
-    print("FAIL:", message, flush=True)
-    sys.exit(1)
+    raise Failed(message)
 
 
 def wait_for(what, probe, timeout=STEP_TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            fail("timed out waiting for " + what)
-        time.sleep(0.02)
+    value = poll(probe, timeout, 0.02)
+    expect(value, "timed out waiting for " + what)
+    return value
 
 
 # The program's arithmetic on exact rationals: extended, then double, then
@@ -99,10 +91,7 @@ class Session:
         self.processes = processes
         self.work = work
         desktop = Desktop(processes, work, screen="640x480x24")
-        try:
-            desktop.start(window_manager=True)
-        except Failed as e:
-            fail(str(e))
+        desktop.start(window_manager=True)
         self.env = desktop.env
         self.clipboard = Clipboard(processes, self.env)
         self.app = None
@@ -130,7 +119,7 @@ class Session:
         # The program's window by its size: Qt may map short-lived helpers of the same class.
         for window in self.windows("--classname", "quarterwave"):
             geometry = self.run("xdotool", "getwindowgeometry", window, check=False)
-            if "Geometry: 160x88" in geometry:
+            if "Geometry: %dx%d" % LAYOUT.client in geometry:
                 return window
         return None
 
@@ -185,46 +174,45 @@ class Session:
 
 
 def main():
-    for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xprop"):
-        if shutil.which(tool) is None:
-            fail(tool + " is not installed (scripts/setup.sh installs it)")
-    # A timeout from ctest still tears the desktop down.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    work = tempfile.mkdtemp(prefix="qw-session-")
-    processes = Processes()
+    if missing_tools(("Xvfb", "openbox", "xdotool", "xclip", "xprop")):
+        return 1
     try:
-        session = Session(processes, work)
-        session.start()
-        mhz = 1000000
-        frequencies = [str(i) if i % 2 else f"{i}.{i % 7}" for i in range(1, 101)]
-        failures = ["abc", "0", "1,5", "1e5000", "-", " ", "1.2.3", "x145", "145x", "1e400",
-                    "0.0", "--1", "+-1", "1 000", "e5", ".e", "1e-5000", "0x10", "inf", "nan"]
-        last = ""
-        start = time.monotonic()
-        for n, text in enumerate(frequencies):
-            last = session.calculate(text, expected_length(text, mhz))
-            if n % 5 == 4:  # a failure after every fifth length
-                session.failure(failures[n // 5], last)
-        took = time.monotonic() - start
-        code, log = session.close()
-    finally:
-        processes.stop_all()
-    problems = [line for line in log.splitlines()
-                if "ERROR: AddressSanitizer" in line or "ERROR: LeakSanitizer" in line
-                or "runtime error:" in line]
-    lines = log.splitlines()
-    used = []
-    if "Suppressions used:" in lines:  # LSan's table: count, bytes, pattern
-        used = [line for line in lines[lines.index("Suppressions used:") + 2:] if line.strip()[:1].isdigit()]
-    if problems or code != 0:
-        print(log[-20000:])
-        fail(f"exit code {code}; " + (problems[0] if problems else "no sanitizer line"))
+        # Its end, a failure's or ctest's SIGTERM too, ends the desktop and
+        # removes the scratch folder.
+        with private_run("qw-session-") as (processes, work):
+            session = Session(processes, work)
+            session.start()
+            mhz = 1000000
+            frequencies = [str(i) if i % 2 else f"{i}.{i % 7}" for i in range(1, 101)]
+            failures = ["abc", "0", "1,5", "1e5000", "-", " ", "1.2.3", "x145", "145x", "1e400",
+                        "0.0", "--1", "+-1", "1 000", "e5", ".e", "1e-5000", "0x10", "inf", "nan"]
+            last = ""
+            start = time.monotonic()
+            for n, text in enumerate(frequencies):
+                last = session.calculate(text, expected_length(text, mhz))
+                if n % 5 == 4:  # a failure after every fifth length
+                    session.failure(failures[n // 5], last)
+            took = time.monotonic() - start
+            code, log = session.close()
+        problems = [line for line in log.splitlines()
+                    if "ERROR: AddressSanitizer" in line or "ERROR: LeakSanitizer" in line
+                    or "runtime error:" in line]
+        lines = log.splitlines()
+        used = []
+        if "Suppressions used:" in lines:  # LSan's table: count, bytes, pattern
+            used = [line for line in lines[lines.index("Suppressions used:") + 2:] if line.strip()[:1].isdigit()]
+        if problems or code != 0:
+            print(log[-20000:])
+            fail(f"exit code {code}; " + (problems[0] if problems else "no sanitizer line"))
+    except Failed as e:
+        print("FAIL:", e, flush=True)
+        return 1
     print(f"100 lengths and 20 boxes in {took:.1f} s; exit 0, no sanitizer report")
     for line in used:
         print("suppressed:", line.strip())
-    shutil.rmtree(work, ignore_errors=True)
     print("1 passed, 0 failed")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -1,7 +1,9 @@
 #include "app/Unit1.h"
 
+#include <iterator>
 #include <memory>
 #include <set>
+#include <string>
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "tests/DesignedForm.h"
 #include "tests/WindowTesting.h"
 #include "vcl/qt/QtNative.h"
 
@@ -21,17 +24,29 @@ using testing_window::Type;
 using vcl::qt::WidgetAs;
 using vcl::qt::WidgetOf;
 
-// The window as the program makes it: from the definition it carries.
-class Unit1Test : public testing_window::TForm1Fixture {};
+// The window as the program makes it: from the definition it carries, the
+// same file the layout is read from here.
+class Unit1Test : public testing_window::TForm1Fixture {
+protected:
+    const designed::TForm designedForm = designed::ReadFormFile(QW_SOURCE_DIR "/app/Unit1.dfm");
+
+    QRect Designed(const std::string& name) const
+    {
+        const designed::TPlace& p = designedForm.place.at(name);
+        return {p.left, p.top, p.width, p.height};
+    }
+};
 
 TEST_F(Unit1Test, WindowSettings)
 {
     QWidget* window = WidgetOf(form.get());
-    EXPECT_EQ(window->pos(), QPoint(321, 299));
-    EXPECT_EQ(window->size(), QSize(160, 88));
+    const designed::TPlace& designedWindow = designedForm.window;
+    const QSize client(designedWindow.width, designedWindow.height);
+    EXPECT_EQ(window->pos(), QPoint(designedWindow.left, designedWindow.top));
+    EXPECT_EQ(window->size(), client);
     // Not resizable: the window manager is told the only size there is.
-    EXPECT_EQ(window->minimumSize(), QSize(160, 88));
-    EXPECT_EQ(window->maximumSize(), QSize(160, 88));
+    EXPECT_EQ(window->minimumSize(), client);
+    EXPECT_EQ(window->maximumSize(), client);
     EXPECT_TRUE(window->windowTitle().isEmpty());
     EXPECT_EQ(window->palette().color(window->backgroundRole()), QApplication::palette().color(QPalette::Button));
     EXPECT_EQ(window->font().family(), u"MS Sans Serif"_qs);
@@ -45,16 +60,13 @@ TEST_F(Unit1Test, ControlsStandWhereDesigned)
     struct TPlace {
         TControl* control;
         const char* name;
-        QRect geometry;
         const char* widgetClass;
     } const places[] = {
-        {form->Label1, "Label1", {8, 4, 6, 22}, "QLabel"},
-        {form->Label2, "Label2", {4, 28, 12, 22}, "QLabel"},
-        {form->Edit1, "Edit1", {20, 4, 69, 21}, "QLineEdit"},
-        {form->Edit2, "Edit2", {20, 28, 69, 21}, "QLineEdit"},
-        {form->Button1, "Button1", {12, 56, 137, 25}, "QPushButton"},
-        {form->ComboBox1, "ComboBox1", {92, 4, 57, 21}, "QComboBox"},
+        {form->Label1, "Label1", "QLabel"},        {form->Label2, "Label2", "QLabel"},
+        {form->Edit1, "Edit1", "QLineEdit"},       {form->Edit2, "Edit2", "QLineEdit"},
+        {form->Button1, "Button1", "QPushButton"}, {form->ComboBox1, "ComboBox1", "QComboBox"},
     };
+    ASSERT_EQ(designedForm.order.size(), std::size(places));
     ASSERT_EQ(form->ControlCount(), 6);
     for (int i = 0; i < 6; ++i) {
         const TPlace& p = places[i];
@@ -62,7 +74,8 @@ TEST_F(Unit1Test, ControlsStandWhereDesigned)
         ASSERT_NE(p.control, nullptr);
         EXPECT_EQ(form->Controls(i), p.control) << "creation order";
         EXPECT_EQ(p.control->Name, p.name);
-        EXPECT_EQ(WidgetOf(p.control)->geometry(), p.geometry);
+        EXPECT_EQ(p.name, designedForm.order[i]) << "creation order in the form file";
+        EXPECT_EQ(WidgetOf(p.control)->geometry(), Designed(p.name));
         EXPECT_EQ(WidgetOf(p.control)->parentWidget(), WidgetOf(form.get()));
         EXPECT_STREQ(WidgetOf(p.control)->metaObject()->className(), p.widgetClass);
         EXPECT_TRUE(WidgetOf(p.control)->isVisible());

@@ -2,7 +2,7 @@
 """The real quarterwave window as a screen reader reads it: through AT-SPI
 alone, on a private Xvfb, inside its own session bus.
 
-    python3 AccessibilityTree.py --binary PATH [--locale C|ru_RU.UTF-8]
+    python3 AccessibilityTree.py --binary PATH --layout DFMLAYOUT [--locale C|ru_RU.UTF-8]
 
 Needs: Xvfb, dbus-daemon, at-spi2-core, python3-pyatspi (a package of the
 system's interpreter: run this with /usr/bin/python3).
@@ -19,11 +19,13 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-from Desktop import (Desktop, Failed, Report, expect, missing_tools, private_run,  # noqa: E402
+import Accessibility as a11y  # noqa: E402
+from Accessibility import action, extents, role, states, text_of  # noqa: E402
+from Desktop import (Desktop, Failed, Report, expect, missing_tools, poll, private_run,  # noqa: E402
                      sanitizer_options, stop_process)
+from Form import read_layout  # noqa: E402
 
 WINDOW_NAME = "Расчет длинны антены"
 WARNING_TITLE = "Внимание!!!"
@@ -33,50 +35,32 @@ LENGTHS = {  # (frequency, unit) -> what Edit2 shows, per locale
     "ru_RU.UTF-8": {("145", "МГц"): "0,517241379310345", ("145", "кГц"): "517,241379310345"},
 }
 
-# (control, role, name, labelled by, rectangle in the window). The name of a
-# field is its label's caption; the unit box is named by the text it shows.
+# (control, role, name, labelled by). The name of a field is its label's
+# caption; the unit box is named by the text it shows. Each is looked for
+# at its rectangle in the form file.
 CONTROLS = [
-    ("Label1", "label", "f", None, (8, 4, 6, 22)),
-    ("Label2", "label", "L", None, (4, 28, 12, 22)),
-    ("Edit1", "text", "f", "Label1", (20, 4, 69, 21)),
-    ("Edit2", "text", "L", "Label2", (20, 28, 69, 21)),
-    ("Button1", "push button", "Расчитать", None, (12, 56, 137, 25)),
-    ("ComboBox1", "combo box", "МГц", None, (92, 4, 57, 21)),
+    ("Label1", "label", "f", None),
+    ("Label2", "label", "L", None),
+    ("Edit1", "text", "f", "Label1"),
+    ("Edit2", "text", "L", "Label2"),
+    ("Button1", "push button", "Расчитать", None),
+    ("ComboBox1", "combo box", "МГц", None),
 ]
 UNIT_ITEMS = ["кГц", "МГц"]
 
 APPEAR_TIMEOUT = 60.0  # a sanitizer build starts slowly
 STEP_TIMEOUT = 10.0
-CALL_TIMEOUT_MS = 5000  # one AT-SPI call
 WHOLE_RUN_TIMEOUT = 150.0
-
-
-# Unlike the harness's poll, an exception while probing counts as not yet.
-def poll(probe, timeout, interval=0.05):
-    """probe() until it returns something truthy; the last value otherwise."""
-    deadline = time.monotonic() + timeout
-    while True:
-        try:
-            value = probe()
-        except Exception:  # an object that went away while it was read
-            value = None
-        if value or time.monotonic() >= deadline:
-            return value
-        time.sleep(interval)
 
 
 # ---------------------------------------------------------------- inner run
 
-def inner(binary, locale):
-    import gi
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi
-    import pyatspi
-
-    Atspi.set_timeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
+def inner(binary, layout_tool, locale):
     # Qt joins the accessibility bus only if it already runs: asking for the
     # desktop starts it.
-    desktop = pyatspi.Registry.getDesktop(0)
+    desktop = a11y.connect()
+    import pyatspi
+    layout = read_layout(layout_tool)
     report = Report()
     env = {k: v for k, v in os.environ.items()
            if k in ("PATH", "HOME", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
@@ -91,40 +75,16 @@ def inner(binary, locale):
         stderr.seek(0)
         return stderr.read().decode(errors="replace")[-2000:]
 
-    def role(node):
-        return node.getRoleName()
-
-    def states(node):
-        return {pyatspi.stateToString(s) for s in node.getState().getStates()}
-
-    def extents(node):
-        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        return (e.x, e.y, e.width, e.height)
-
     def tops():
-        return [t for t in state["app"] if t is not None]
-
-    def action(node, name):
-        a = node.queryAction()
-        names = [a.getName(i) for i in range(a.nActions)]
-        expect(name in names, "%s %r has no action %s, only %s" % (role(node), node.name, name, names))
-        expect(a.doAction(names.index(name)), "%s on %s %r was refused" % (name, role(node), node.name))
-
-    def text_of(node):
-        return node.queryText().getText(0, -1)
-
-    def find_app():
-        for app in desktop:
-            if app is not None and app.get_process_id() == program.pid:
-                return app
-        return None
+        return a11y.children(state["app"])
 
     def appears():
-        state["app"] = poll(lambda: program.poll() is None and find_app(), APPEAR_TIMEOUT, 0.2)
+        state["app"] = poll(lambda: program.poll() is None and a11y.application(desktop, program.pid, 0),
+                            APPEAR_TIMEOUT, 0.2, tolerate=True)
         expect(program.poll() is None, "the program exited with %s; stderr:\n%s"
                % (program.returncode, stderr_tail()))
         expect(state["app"], "the program never appeared on the accessibility bus")
-        windows = poll(lambda: [t for t in tops() if "showing" in states(t)], STEP_TIMEOUT)
+        windows = poll(lambda: [t for t in tops() if "showing" in states(t)], STEP_TIMEOUT, tolerate=True)
         expect(windows and len(windows) == 1, "expected one window, saw %s"
                % [(role(t), t.name) for t in tops()])
         state["window"] = windows[0]
@@ -141,13 +101,14 @@ def inner(binary, locale):
             x, y, w, h = extents(child)
             found[(x - wx, y - wy, w, h)] = child
         by_control = {}
-        for control, _, _, _, rect in CONTROLS:
+        for control, _, _, _ in CONTROLS:
+            rect = tuple(layout.controls[control])
             expect(rect in found, "nothing at %s for %s; the window holds %s"
                    % (rect, control, sorted((r, role(c), c.name) for r, c in found.items())))
             by_control[control] = found[rect]
         rect_of = {extents(node): control for control, node in by_control.items()}
         problems = []
-        for control, want_role, want_name, labelled_by, _ in CONTROLS:
+        for control, want_role, want_name, labelled_by in CONTROLS:
             node = by_control[control]
             relations = {}
             for relation in node.getRelationSet():
@@ -177,7 +138,7 @@ def inner(binary, locale):
     def pick_unit(unit):
         combo = state["ComboBox1"]
         action(state["items"][unit], "Toggle")
-        expect(poll(lambda: combo.name == unit, STEP_TIMEOUT),
+        expect(poll(lambda: combo.name == unit, STEP_TIMEOUT, tolerate=True),
                "the unit box reads %r after its item %r was toggled" % (combo.name, unit))
 
     def calculate(frequency, unit):
@@ -189,7 +150,7 @@ def inner(binary, locale):
         before = text_of(edit2)
         want = LENGTHS[locale][(frequency, unit)]
         action(state["Button1"], "Press")
-        got = poll(lambda: (lambda t: t if t != before else None)(text_of(edit2)), STEP_TIMEOUT)
+        got = poll(lambda: (lambda t: t if t != before else None)(text_of(edit2)), STEP_TIMEOUT, tolerate=True)
         expect(text_of(edit2) == want, "Edit2 reads %r for %s %s, expected %r"
                % (got or text_of(edit2), frequency, unit, want))
 
@@ -199,7 +160,7 @@ def inner(binary, locale):
         expect(edit1.queryEditableText().setTextContents("abc"), "Edit1 refused its text")
         action(state["Button1"], "Press")
         alerts = poll(lambda: [t for t in tops() if role(t) == "alert" and "showing" in states(t)],
-                      STEP_TIMEOUT)
+                      STEP_TIMEOUT, tolerate=True)
         expect(alerts and len(alerts) == 1, "expected one alert, the application holds %s"
                % [(role(t), t.name) for t in tops()])
         alert = alerts[0]
@@ -209,11 +170,11 @@ def inner(binary, locale):
             seen = (alert.name, texts, [b.name for b in buttons])
             expect(seen == (WARNING_TITLE, [WARNING_TEXT], ["OK"]),
                    "the alert reads (name, texts, buttons) %r" % (seen,))
-            expect(poll(lambda: "focused" in states(buttons[0]), STEP_TIMEOUT),
+            expect(poll(lambda: "focused" in states(buttons[0]), STEP_TIMEOUT, tolerate=True),
                    "OK is not focused: %s" % sorted(states(buttons[0])))
             action(buttons[0], "Press")
             gone = poll(lambda: not [t for t in tops() if role(t) == "alert" and "showing" in states(t)],
-                        STEP_TIMEOUT)
+                        STEP_TIMEOUT, tolerate=True)
             expect(gone, "the alert is still shown after OK")
         except Exception:
             os.kill(program.pid, signal.SIGTERM)  # a box left open would hold the run
@@ -241,10 +202,8 @@ def inner(binary, locale):
 def outer(args):
     if missing_tools(("Xvfb", "dbus-daemon")):
         return 1
-    try:
-        import pyatspi  # noqa: F401  (only to know it is there; the inner run uses it)
-    except ImportError:
-        print("python3-pyatspi is missing for %s\n0 passed, 1 failed" % sys.executable)
+    if a11y.available():
+        print("%s for %s\n0 passed, 1 failed" % (a11y.available(), sys.executable))
         return 1
 
     with private_run("quarterwave-a11y-") as (processes, scratch):
@@ -256,7 +215,8 @@ def outer(args):
             return 1
         env = dict(desktop.env, PYTHONIOENCODING="utf-8", **sanitizer_options())
         session = processes.start([sys.executable, os.path.abspath(__file__),
-                                   "--inner", "--binary", args.binary, "--locale", args.locale],
+                                   "--inner", "--binary", args.binary, "--layout", args.layout,
+                                   "--locale", args.locale],
                                   env=env, stderr=subprocess.PIPE, stdout=None)
         try:
             _, err = session.communicate(timeout=WHOLE_RUN_TIMEOUT)
@@ -275,10 +235,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--locale", default="C", choices=sorted(LENGTHS))
+    parser.add_argument("--layout", required=True, help="the DfmLayout tool")
     parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
     args.binary = os.path.abspath(args.binary)
-    return inner(args.binary, args.locale) if args.inner else outer(args)
+    return inner(args.binary, args.layout, args.locale) if args.inner else outer(args)
 
 
 if __name__ == "__main__":

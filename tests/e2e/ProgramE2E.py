@@ -4,10 +4,10 @@ xdotool as a user would, read back through the clipboard, the X properties
 and the accessibility tree (what a screen reader sees). The desktop is the
 one of tests/harness/Desktop.py.
 
-    python3 ProgramE2E.py --binary PATH [--locale C|ru_RU.UTF-8]
+    python3 ProgramE2E.py --binary PATH --layout DFMLAYOUT [--locale C|ru_RU.UTF-8]
 
 Needs: Xvfb, openbox, xdotool, xprop, xwininfo, xclip, wmctrl, dbus-daemon,
-dbus-send, at-spi2-core. Standard library only.
+dbus-send, at-spi2-core, python3-pyatspi: run it with /usr/bin/python3.
 """
 
 import argparse
@@ -18,31 +18,28 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from typing import Callable, NamedTuple
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import Accessibility as a11y  # noqa: E402
 import Desktop as harness  # noqa: E402
-from Desktop import Failed, Report, expect, poll, private_run, sanitizer_options  # noqa: E402
+from Desktop import (APPEAR_TIMEOUT, STEP_TIMEOUT, Failed, Report, expect, poll, private_run,  # noqa: E402
+                     sanitizer_options, unused_display)
+from Form import read_layout  # noqa: E402
 
 WINDOW_ICON_NAME = "Расчет длинны антены"
 WARNING_TITLE = "Внимание!!!"
 WARNING_TEXT = "Проверте правильность данных"
-CLIENT_SIZE = (160, 88)
-FRAME_POSITION = (321, 299)
 ICON_SIZES = [16, 24, 32, 48, 128]
-
-# Client-area rectangles (x, y, w, h).
-FREQUENCY = (20, 4, 69, 21)
-LENGTH = (20, 28, 69, 21)
-BUTTON = (12, 56, 137, 25)
-UNITS = (92, 4, 57, 21)
-# (accessible role, accessible name, rectangle) of each control on the form.
+# (control, accessible role, accessible name) of each control on the form;
+# their rectangles are the form file's.
 CONTROLS = [
-    ("label", "f", (8, 4, 6, 22)),
-    ("label", "L", (4, 28, 12, 22)),
-    ("text", "f", FREQUENCY),
-    ("text", "L", LENGTH),
-    ("push button", "Расчитать", BUTTON),
-    ("combo box", "МГц", UNITS),
+    ("Label1", "label", "f"),
+    ("Label2", "label", "L"),
+    ("Edit1", "text", "f"),
+    ("Edit2", "text", "L"),
+    ("Button1", "push button", "Расчитать"),
+    ("ComboBox1", "combo box", "МГц"),
 ]
 UNIT_ITEMS = ["кГц", "МГц"]
 
@@ -57,15 +54,9 @@ BAD_INPUTS = {
     "ru_RU.UTF-8": [("abc", "Return"), ("0", "click"), ("1.5", "space")],
 }
 
-APPEAR_TIMEOUT = 30.0  # a sanitizer build starts slowly
-STEP_TIMEOUT = 10.0
 ABSENCE_WINDOW = 1.5  # how long "nothing appears" is watched for
 BOX_ASIDE = (600, 500)  # screen position clear of the main window
 SENTINEL = "\u2063clipboard-not-written\u2063"
-
-
-def centre(origin, rect):
-    return origin[0] + rect[0] + rect[2] // 2, origin[1] + rect[1] + rect[3] // 2
 
 
 def decode_xprop_strings(text):
@@ -177,58 +168,6 @@ class Clipboard:
             self.holder = None
 
 
-class Accessibility:
-    """The AT-SPI tree over dbus-send, as a screen reader reads it."""
-
-    ACCESSIBLE = "org.a11y.atspi.Accessible"
-
-    def __init__(self, desktop):
-        self.desktop = desktop
-
-    def call(self, dest, path, method, *args):
-        out = self.desktop.run(["dbus-send", "--bus=" + self.desktop.a11y_bus, "--print-reply",
-                                "--dest=" + dest, path, method] + list(args))
-        return out.split("\n", 1)[1] if "\n" in out else ""
-
-    def children(self, node):
-        reply = self.call(node[0], node[1], self.ACCESSIBLE + ".GetChildren")
-        return re.findall(r'string "(.*)"\s*object path "(.*)"', reply)
-
-    def role(self, node):
-        return re.findall(r'string "(.*)"', self.call(node[0], node[1],
-                                                      self.ACCESSIBLE + ".GetRoleName"))[0]
-
-    def name(self, node):
-        reply = self.call(node[0], node[1], "org.freedesktop.DBus.Properties.Get",
-                          "string:" + self.ACCESSIBLE, "string:Name")
-        return re.findall(r'string "(.*)"', reply)[0]
-
-    def extents(self, node):
-        """Screen rectangle (x, y, w, h)."""
-        reply = self.call(node[0], node[1], "org.a11y.atspi.Component.GetExtents", "uint32:0")
-        return tuple(int(v) for v in re.findall(r"int32 (-?\d+)", reply))
-
-    def describe(self, node):
-        return self.role(node), self.name(node), self.extents(node)
-
-    def application(self, pid):
-        def find():
-            root = ("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
-            for app in self.children(root):
-                reply = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                  "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                                  "string:" + app[0])
-                if re.search(r"uint32 %d\b" % pid, reply):
-                    return app
-            return None
-        return poll(find, APPEAR_TIMEOUT, 0.2)
-
-    def descendants(self, node):
-        for child in self.children(node):
-            yield child
-            yield from self.descendants(child)
-
-
 class Program:
     def __init__(self, desktop, binary, locale):
         self.desktop = desktop
@@ -286,10 +225,8 @@ class Program:
 
 
 def no_display_cases():
-    free = next(n for n in range(4000 + os.getpid() % 1000, 65535)
-                if not os.path.exists("/tmp/.X11-unix/X%d" % n)
-                and not os.path.exists("/tmp/.X%d-lock" % n))
-    return [("DISPLAY unset", None), ("DISPLAY=:%d with no server" % free, ":%d" % free)]
+    dead = unused_display()
+    return [("DISPLAY unset", None), ("DISPLAY=%s with no server" % dead, dead)]
 
 
 def no_display(binary, locale, scratch, display):
@@ -316,50 +253,70 @@ def no_display(binary, locale, scratch, display):
     expect(not cores, "core files left: %s" % cores)
 
 
-def run_window_checks(report, desktop, program, a11y, clipboard, locale):
-    d = desktop
-    w = lambda: str(program.window)
+class Check(NamedTuple):
+    name: str
+    run: Callable[..., None]  # a method of WindowChecks, given args
+    args: tuple = ()
 
-    def client_geometry():
-        x, y, width, height = d.geometry(program.window)
-        expect((width, height) == CLIENT_SIZE,
-               "client area %dx%d, expected %dx%d" % ((width, height) + CLIENT_SIZE))
 
-    def frame_position():
+class WindowChecks:
+    """The checks of the program's window, run in the order of the table
+    below. What one check learns for a later one (the application's
+    accessible object, the last length shown) is kept as an attribute."""
+
+    def __init__(self, desktop, program, registry, clipboard, layout):
+        self.d = desktop
+        self.program = program
+        self.registry = registry
+        self.clipboard = clipboard
+        self.layout = layout
+        self.app = None     # the accessible application
+        self.main = None    # its main window
+        self.length = None  # what Edit2 showed last
+
+    def w(self):
+        return str(self.program.window)
+
+    def client_geometry(self):
+        x, y, width, height = self.d.geometry(self.program.window)
+        expect((width, height) == self.layout.client,
+               "client area %dx%d, expected %dx%d" % ((width, height) + self.layout.client))
+
+    def frame_position(self):
+        d, designed = self.d, self.layout.position
+
         def seen():
-            extents = d.property(w(), "_NET_FRAME_EXTENTS")
+            extents = d.property(self.w(), "_NET_FRAME_EXTENTS")
             if extents is None:
                 return None
             left, right, top, bottom = (int(v) for v in re.findall(r"\d+", extents[1]))
-            x, y, _, _ = d.geometry(program.window)
+            x, y, _, _ = d.geometry(self.program.window)
             return (x - left, y - top), (left, right, top, bottom), (x, y)
         # The frame settles once openbox has placed the window.
-        poll(lambda: (seen() or [None])[0] == FRAME_POSITION, 2.0)
+        poll(lambda: (seen() or [None])[0] == designed, 2.0)
         last = seen()
         expect(last is not None, "no _NET_FRAME_EXTENTS on the window")
-        expect(last[0] == FRAME_POSITION,
-               "frame top-left %s (client at %s, extents l,r,t,b %s), expected %s"
-               % (last[0], last[2], last[1], FRAME_POSITION))
+        expect(last[0] == designed, "frame top-left %s (client at %s, extents l,r,t,b %s), expected %s"
+               % (last[0], last[2], last[1], designed))
 
-    def title_empty():
+    def title_empty(self):
         for name in ("WM_NAME", "_NET_WM_NAME"):
-            found = d.text_property(w(), name)
+            found = self.d.text_property(self.w(), name)
             expect(found is not None, "%s is not set" % name)
             expect(found[1] == "", "%s is %r (%s), expected empty" % (name, found[1], found[0]))
 
-    def icon_names():
+    def icon_names(self):
         for name in ("WM_ICON_NAME", "_NET_WM_ICON_NAME"):
-            found = d.text_property(w(), name)
+            found = self.d.text_property(self.w(), name)
             expect(found == ("UTF8_STRING", WINDOW_ICON_NAME),
                    "%s is %r, expected UTF8_STRING %r" % (name, found, WINDOW_ICON_NAME))
 
-    def window_class():
-        found = d.text_property(w(), "WM_CLASS")
-        expect(found is not None and found[1] == ["quarterwave", "quarterwave"],
-               "WM_CLASS is %r" % (found,))
+    def window_class(self):
+        found = self.d.text_property(self.w(), "WM_CLASS")
+        expect(found is not None and found[1] == ["quarterwave", "quarterwave"], "WM_CLASS is %r" % (found,))
 
-    def icons():
-        out = d.run(["xprop", "-id", w(), "-notype", "32c", "_NET_WM_ICON"], check=False)
+    def icons(self):
+        out = self.d.run(["xprop", "-id", self.w(), "-notype", "32c", "_NET_WM_ICON"], check=False)
         values = [int(v) for v in re.findall(r"\d+", out.split("=", 1)[-1])] if "=" in out else []
         expect(values, "no _NET_WM_ICON: %r" % out[:200])
         sizes, i = [], 0
@@ -367,44 +324,40 @@ def run_window_checks(report, desktop, program, a11y, clipboard, locale):
             width, height = values[i], values[i + 1]
             pixels = values[i + 2:i + 2 + width * height]
             expect(len(pixels) == width * height, "icon %dx%d is cut short" % (width, height))
-            expect(any(p >> 24 for p in pixels),
-                   "icon %dx%d is fully transparent" % (width, height))
+            expect(any(p >> 24 for p in pixels), "icon %dx%d is fully transparent" % (width, height))
             sizes.append((width, height))
             i += 2 + width * height
-        expect(sorted(sizes) == [(s, s) for s in ICON_SIZES],
-               "icon sizes %s, expected %s" % (sizes, ICON_SIZES))
+        expect(sorted(sizes) == [(s, s) for s in ICON_SIZES], "icon sizes %s, expected %s" % (sizes, ICON_SIZES))
 
-    def not_resizable():
-        hints = d.xprop("-id", w(), "WM_NORMAL_HINTS")
+    def not_resizable(self):
+        hints = self.d.xprop("-id", self.w(), "WM_NORMAL_HINTS")
         size = lambda kind: re.search(r"%s size: (\d+) by (\d+)" % kind, hints)
         lo, hi = size("minimum"), size("maximum")
         expect(lo and hi, "no minimum/maximum size in WM_NORMAL_HINTS:\n" + hints)
-        expect(lo.groups() == hi.groups() == tuple(str(v) for v in CLIENT_SIZE),
-               "minimum %s, maximum %s, expected both %s"
-               % (lo.groups(), hi.groups(), CLIENT_SIZE))
+        expect(lo.groups() == hi.groups() == tuple(str(v) for v in self.layout.client),
+               "minimum %s, maximum %s, expected both %s" % (lo.groups(), hi.groups(), self.layout.client))
 
-    app = {}
-
-    def controls():
-        app["node"] = a11y.application(program.process.pid)
-        expect(app["node"], "the program never appeared on the accessibility bus")
-        tops = a11y.children(app["node"])
-        client = d.geometry(program.window)
+    def controls(self):
+        self.app = a11y.application(self.registry, self.program.process.pid, APPEAR_TIMEOUT)
+        expect(self.app, "the program never appeared on the accessibility bus")
+        tops = a11y.children(self.app)
+        client = self.d.geometry(self.program.window)
         main = [t for t in tops if a11y.extents(t) == client]
         expect(main, "no accessible window at the client rectangle %s: %s"
                % (client, [a11y.describe(t) for t in tops]))
-        app["main"] = main[0]
+        self.main = main[0]
         seen = []
-        for child in a11y.children(main[0]):
+        for child in a11y.children(self.main):
             role, name, (x, y, width, height) = a11y.describe(child)
             seen.append((role, name, (x - client[0], y - client[1], width, height)))
-        expect(sorted(seen) == sorted(CONTROLS),
+        expected = [(role, name, tuple(self.layout.controls[control])) for control, role, name in CONTROLS]
+        expect(sorted(seen) == sorted(expected),
                "controls seen:\n%s\nexpected:\n%s" % ("\n".join(map(str, sorted(seen))),
-                                                       "\n".join(map(str, sorted(CONTROLS)))))
+                                                       "\n".join(map(str, sorted(expected)))))
 
-    def unit_choices():
-        expect("main" in app, "controls were not found")
-        combo = [c for c in a11y.children(app["main"]) if a11y.role(c) == "combo box"][0]
+    def unit_choices(self):
+        expect(self.main is not None, "controls were not found")
+        combo = [c for c in a11y.children(self.main) if a11y.role(c) == "combo box"][0]
         items, editable = [], False
         for node in a11y.descendants(combo):
             role = a11y.role(node)
@@ -414,57 +367,63 @@ def run_window_checks(report, desktop, program, a11y, clipboard, locale):
         expect(items == UNIT_ITEMS, "unit items %s, expected %s" % (items, UNIT_ITEMS))
         expect(editable, "the unit box has no text field of its own (not editable)")
 
-    for name, check in [("client area is %dx%d" % CLIENT_SIZE, client_geometry),
-                        ("frame top-left is %d,%d" % FRAME_POSITION, frame_position),
-                        ("title is empty", title_empty),
-                        ("icon names", icon_names),
-                        ("WM_CLASS", window_class),
-                        ("icon sizes", icons),
-                        ("minimum = maximum size", not_resizable),
-                        ("controls, their texts and rectangles", controls),
-                        ("unit choices", unit_choices)]:
-        report.run(name, check)
+    def click_control(self, control):
+        self.d.click_at(*self.layout.controls[control].centre(self.program.client_origin()))
 
-    def read_field(rect):
-        clipboard.plant_sentinel()
-        d.click_at(*centre(program.client_origin(), rect))
-        d.xdotool("key", "ctrl+a", "ctrl+c")
-        return clipboard.wait_for_copy()
+    def read_field(self, control):
+        self.clipboard.plant_sentinel()
+        self.click_control(control)
+        self.d.xdotool("key", "ctrl+a", "ctrl+c")
+        return self.clipboard.wait_for_copy()
 
-    def enter_frequency(text):
-        d.click_at(*centre(program.client_origin(), FREQUENCY))
-        d.xdotool("key", "ctrl+a", "BackSpace")
+    def enter_frequency(self, text):
+        self.click_control("Edit1")
+        self.d.xdotool("key", "ctrl+a", "BackSpace")
         if text:
-            d.xdotool("type", "--delay", "30", text)
+            self.d.xdotool("type", "--delay", "30", text)
 
-    def press_calculate():
-        d.click_at(*centre(program.client_origin(), BUTTON))
+    def new_windows(self, known):
+        return [x for x in self.program.windows() if x not in known]
 
-    def new_windows(known):
-        return [x for x in program.windows() if x not in known]
-
-    state = {}
-
-    def calculation(typed, shown, at_start):
+    def calculation(self, typed, shown, at_start):
+        d = self.d
         if at_start:
             # Typed without a click: the frequency field must have the focus.
-            active = poll(lambda: d.active_window() == program.window, STEP_TIMEOUT)
+            active = poll(lambda: d.active_window() == self.program.window, STEP_TIMEOUT)
             expect(active, "the window never became active (active: %s)" % d.active_window())
             d.xdotool("type", "--delay", "30", typed)
         else:
-            enter_frequency(typed)
-        press_calculate()
-        got = state["length"] = read_field(LENGTH)
+            self.enter_frequency(typed)
+        self.click_control("Button1")
+        got = self.length = self.read_field("Edit2")
         if got != shown:
             raise Failed("length field shows %r, expected %r; frequency field holds %r"
-                         % (got, shown, read_field(FREQUENCY)))
+                         % (got, shown, self.read_field("Edit1")))
 
-    def warning(typed, dismissal):
-        expect("length" in state, "no earlier result to keep")
+    def box_reads(self, buttons):
+        """(role, title, texts, button captions) of the box; the buttons'
+        screen rectangles go into buttons by caption."""
+        for top in a11y.children(self.app):
+            if top == self.main:
+                continue
+            texts, captions = [], []
+            for node in a11y.descendants(top):
+                role, name = a11y.role(node), a11y.name(node)
+                if role == "label" and name:
+                    texts.append(name)
+                elif role == "push button":
+                    captions.append(name)
+                    buttons[name] = a11y.extents(node)
+            return a11y.role(top), a11y.name(top), texts, captions
+        return None
+
+    def warning(self, typed, dismissal):
+        d, program = self.d, self.program
+        expect(self.length is not None, "no earlier result to keep")
         known = program.windows()
-        enter_frequency(typed)
-        press_calculate()
-        found = poll(lambda: new_windows(known), STEP_TIMEOUT)
+        self.enter_frequency(typed)
+        self.click_control("Button1")
+        found = poll(lambda: self.new_windows(known), STEP_TIMEOUT)
         expect(found, "no message window appeared within %.0f s for %r" % (STEP_TIMEOUT, typed))
         expect(len(found) == 1, "several new windows: %s" % found)
         box = str(found[0])
@@ -487,35 +446,18 @@ def run_window_checks(report, desktop, program, a11y, clipboard, locale):
             expect(moved, "could not move the message window aside: %s" % (d.geometry(found[0]),))
 
             buttons = {}
-
-            def reads():
-                """(role, title, texts, button captions) of the box."""
-                for top in a11y.children(app["node"]):
-                    if top == app.get("main"):
-                        continue
-                    texts, captions = [], []
-                    for node in a11y.descendants(top):
-                        role, name = a11y.role(node), a11y.name(node)
-                        if role == "label" and name:
-                            texts.append(name)
-                        elif role == "push button":
-                            captions.append(name)
-                            buttons[name] = a11y.extents(node)
-                    return a11y.role(top), a11y.name(top), texts, captions
-                return None
-            expected = ("alert message", WARNING_TITLE, [WARNING_TEXT], ["OK"])
-            poll(lambda: reads() == expected, STEP_TIMEOUT)
-            seen = reads()
+            expected = ("alert", WARNING_TITLE, [WARNING_TEXT], ["OK"])
+            poll(lambda: self.box_reads(buttons) == expected, STEP_TIMEOUT, tolerate=True)
+            seen = self.box_reads(buttons)
             expect(seen == expected, "message box reads (role, title, texts, buttons) %r, "
                    "expected %r" % (seen, expected))
 
             # Keys for the blocked main window must not reach it (checked below).
-            d.click_at(*centre(program.client_origin(), FREQUENCY))
+            self.click_control("Edit1")
             d.xdotool("type", "9")
             d.run(["wmctrl", "-i", "-a", box])
             expect(poll(lambda: d.active_window() == found[0], STEP_TIMEOUT),
-                   "the message window does not take the focus back (active: %s)"
-                   % d.active_window())
+                   "the message window does not take the focus back (active: %s)" % d.active_window())
             if dismissal == "click":
                 x, y, width, height = buttons["OK"]
                 d.click_at(x + width // 2, y + height // 2)
@@ -527,38 +469,29 @@ def run_window_checks(report, desktop, program, a11y, clipboard, locale):
             if found[0] in d.clients():
                 d.run(["wmctrl", "-i", "-c", box], check=False)
                 poll(lambda: found[0] not in d.clients(), STEP_TIMEOUT)
-        got = read_field(LENGTH)
-        expect(got == state["length"],
-               "length field shows %r after the warning, expected the earlier %r"
-               % (got, state["length"]))
-        kept = read_field(FREQUENCY)
-        expect(kept == typed, "frequency field holds %r after the warning, expected %r"
-               % (kept, typed))
+        got = self.read_field("Edit2")
+        expect(got == self.length, "length field shows %r after the warning, expected the earlier %r"
+               % (got, self.length))
+        kept = self.read_field("Edit1")
+        expect(kept == typed, "frequency field holds %r after the warning, expected %r" % (kept, typed))
 
-    def empty_frequency():
-        expect("length" in state, "no earlier result to keep")
-        known = program.windows()
-        enter_frequency("")
-        press_calculate()
-        appeared = poll(lambda: new_windows(known), ABSENCE_WINDOW)
+    def empty_frequency(self):
+        d = self.d
+        expect(self.length is not None, "no earlier result to keep")
+        known = self.program.windows()
+        self.enter_frequency("")
+        self.click_control("Button1")
+        appeared = poll(lambda: self.new_windows(known), ABSENCE_WINDOW)
         for stray in appeared:
             d.run(["wmctrl", "-i", "-c", str(stray)], check=False)
         expect(not appeared, "a window appeared: %s" % [
             (hex(x), d.text_property(str(x), "_NET_WM_NAME")) for x in appeared])
-        got = read_field(LENGTH)
-        expect(got == state["length"], "length field shows %r, expected the earlier %r"
-               % (got, state["length"]))
+        got = self.read_field("Edit2")
+        expect(got == self.length, "length field shows %r, expected the earlier %r" % (got, self.length))
 
-    for row, (typed, shown) in enumerate(GOOD_INPUTS[locale]):
-        report.run("typed %r%s, calculated: %r" % (typed, " at start" if row == 0 else "", shown),
-                   calculation, typed, shown, row == 0)
-    for typed, dismissal in BAD_INPUTS[locale]:
-        report.run("typed %r: warning, dismissed with %s, fields kept" % (typed, dismissal),
-                   warning, typed, dismissal)
-    report.run("empty frequency: nothing happens", empty_frequency)
-
-    def close():
-        d.run(["wmctrl", "-i", "-c", w()])
+    def close(self):
+        program = self.program
+        self.d.run(["wmctrl", "-i", "-c", self.w()])
         try:
             code = program.process.wait(APPEAR_TIMEOUT)
         except subprocess.TimeoutExpired:
@@ -566,13 +499,37 @@ def run_window_checks(report, desktop, program, a11y, clipboard, locale):
         how = ("killed by signal %d" % -code) if code < 0 else "exit code %d" % code
         expect(code == 0, "%s after close; stderr:\n%s" % (how, program.stderr_text()[-3000:]))
 
-    report.run("closed through the window manager: exit code 0", close)
+
+def window_checks(locale, layout):
+    """The table, in the order the checks run: a row's checks may rely on
+    what the rows above it found or typed."""
+    rows = [
+        Check("client area is %dx%d" % layout.client, WindowChecks.client_geometry),
+        Check("frame top-left is %d,%d" % layout.position, WindowChecks.frame_position),
+        Check("title is empty", WindowChecks.title_empty),
+        Check("icon names", WindowChecks.icon_names),
+        Check("WM_CLASS", WindowChecks.window_class),
+        Check("icon sizes", WindowChecks.icons),
+        Check("minimum = maximum size", WindowChecks.not_resizable),
+        Check("controls, their texts and rectangles", WindowChecks.controls),
+        Check("unit choices", WindowChecks.unit_choices),
+    ]
+    for row, (typed, shown) in enumerate(GOOD_INPUTS[locale]):
+        rows.append(Check("typed %r%s, calculated: %r" % (typed, " at start" if row == 0 else "", shown),
+                          WindowChecks.calculation, (typed, shown, row == 0)))
+    for typed, dismissal in BAD_INPUTS[locale]:
+        rows.append(Check("typed %r: warning, dismissed with %s, fields kept" % (typed, dismissal),
+                          WindowChecks.warning, (typed, dismissal)))
+    rows.append(Check("empty frequency: nothing happens", WindowChecks.empty_frequency))
+    rows.append(Check("closed through the window manager: exit code 0", WindowChecks.close))
+    return rows
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--locale", default="C", choices=sorted(GOOD_INPUTS))
+    parser.add_argument("--layout", required=True, help="the DfmLayout tool")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     locale = args.locale
@@ -580,6 +537,10 @@ def main():
     if harness.missing_tools(("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xclip", "wmctrl",
                  "dbus-daemon", "dbus-send")):
         return 1
+    if a11y.available():
+        print("%s\n0 passed, 1 failed" % a11y.available())
+        return 1
+    layout = read_layout(args.layout)
 
     try:
         clocale.setlocale(clocale.LC_ALL, locale)
@@ -612,8 +573,9 @@ def main():
 
             report.context = program.unusual_state
             if report.run("program shows its window", program.wait_for_window):
-                run_window_checks(report, desktop, program, Accessibility(desktop),
-                                  Clipboard(desktop), locale)
+                checks = WindowChecks(desktop, program, a11y.connect(desktop.env), Clipboard(desktop), layout)
+                for check in window_checks(locale, layout):
+                    report.run(check.name, check.run, checks, *check.args)
 
     return report.summary()
 

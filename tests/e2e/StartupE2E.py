@@ -16,40 +16,46 @@ import argparse
 import os
 import subprocess
 import sys
+from typing import Dict, NamedTuple, Optional
 
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [here, os.path.join(here, "..", "harness")]
-from Desktop import (Compositor, Desktop, Failed, missing_tools, private_run, Report, expect, poll,  # noqa: E402
-                     sanitizer_options)
-from ProgramE2E import APPEAR_TIMEOUT, STEP_TIMEOUT, no_display_cases  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from Desktop import (APPEAR_TIMEOUT, STEP_TIMEOUT, Compositor, Desktop, Failed, missing_tools,  # noqa: E402
+                     private_run, Report, expect, poll, sanitizer_options, unused_display)
+from Form import read_layout  # noqa: E402
 
 PREFIX = "quarterwave: cannot open the display: "
 DEAD_WAYLAND = "quarterwave-nobody"
 
-# (environment, exit code, first line of stderr, where the window shows,
-# its client size). "X" and "WL" stand for the live displays, "DEADX" and
-# DEAD_WAYLAND for names where nothing listens.
+
+class Row(NamedTuple):
+    # "X" and "WL" stand for the live displays, "DEADX" and DEAD_WAYLAND
+    # for names where nothing listens.
+    settings: Dict[str, str]
+    code: int
+    first_line: str      # of stderr; "" for none
+    shows_on: Optional[str] = None  # "x11" or "wayland" where a window shows
+    scale: Optional[int] = None     # the client area checked at the designed size times this
+
+
 ROWS = [
-    ({}, 1, PREFIX + "no X server at DISPLAY=", None, None),
-    ({"DISPLAY": "DEADX"}, 1, PREFIX + "no X server at DISPLAY=DEADX", None, None),
-    ({"DISPLAY": "X"}, 0, "", "x11", (160, 88)),
+    Row({}, 1, PREFIX + "no X server at DISPLAY="),
+    Row({"DISPLAY": "DEADX"}, 1, PREFIX + "no X server at DISPLAY=DEADX"),
+    Row({"DISPLAY": "X"}, 0, "", "x11", 1),
     # Qt 6.4 goes to Wayland wherever a Wayland session shows, X or not.
-    ({"WAYLAND_DISPLAY": "WL"}, 0, "", "wayland", None),
-    ({"WAYLAND_DISPLAY": "WL", "DISPLAY": "X"}, 0, "", "wayland", None),
-    ({"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": "WL", "DISPLAY": "DEADX"}, 0, "", "wayland", None),
+    Row({"WAYLAND_DISPLAY": "WL"}, 0, "", "wayland"),
+    Row({"WAYLAND_DISPLAY": "WL", "DISPLAY": "X"}, 0, "", "wayland"),
+    Row({"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": "WL", "DISPLAY": "DEADX"}, 0, "", "wayland"),
     # ... and on to X11 when no compositor answers.
-    ({"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": DEAD_WAYLAND, "DISPLAY": "X"}, 0, "", "x11",
-     (160, 88)),
-    ({"XDG_SESSION_TYPE": "wayland"}, 1,
-     PREFIX + "no Wayland compositor at WAYLAND_DISPLAY=wayland-0, no X server at DISPLAY=", None, None),
+    Row({"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": DEAD_WAYLAND, "DISPLAY": "X"}, 0, "", "x11", 1),
+    Row({"XDG_SESSION_TYPE": "wayland"}, 1,
+        PREFIX + "no Wayland compositor at WAYLAND_DISPLAY=wayland-0, no X server at DISPLAY="),
     # A platform named in QT_QPA_PLATFORM is the only one Qt tries.
-    ({"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": DEAD_WAYLAND, "DISPLAY": "X"}, 1,
-     PREFIX + "no Wayland compositor at WAYLAND_DISPLAY=" + DEAD_WAYLAND, None, None),
-    ({"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "WL"}, 0, "", "wayland", None),
-    ({"QT_QPA_PLATFORM": "xcb", "WAYLAND_DISPLAY": "WL"}, 1, PREFIX + "no X server at DISPLAY=", None,
-     None),
+    Row({"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": DEAD_WAYLAND, "DISPLAY": "X"}, 1,
+        PREFIX + "no Wayland compositor at WAYLAND_DISPLAY=" + DEAD_WAYLAND),
+    Row({"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "WL"}, 0, "", "wayland"),
+    Row({"QT_QPA_PLATFORM": "xcb", "WAYLAND_DISPLAY": "WL"}, 1, PREFIX + "no X server at DISPLAY="),
     # HiDPI: the whole form at twice the size, nothing clipped.
-    ({"DISPLAY": "X", "QT_SCALE_FACTOR": "2"}, 0, "", "x11", (320, 176)),
+    Row({"DISPLAY": "X", "QT_SCALE_FACTOR": "2"}, 0, "", "x11", 2),
 ]
 
 
@@ -78,20 +84,20 @@ class XWindows:
         geometry = window.get_geometry()
         return geometry.width, geometry.height
 
-    def button_inside(self, window, scale):
-        """Button1 whole inside the client area: its frame's bottom edge
-        drawn, plain window face below it."""
+    def button_inside(self, window, button, scale):
+        """The button at rectangle button (as designed) whole inside the
+        client area: its frame's bottom edge drawn, plain window face below it."""
         from Xlib import X
         width, height = self.size(window)
         root = self.d.screen().root
         at = root.translate_coords(window, 0, 0)
         # With no window manager the window stays where the form puts it,
-        # 321, 299 scaled, and hangs over the screen's lower edge.
+        # at its designed place scaled, and hangs over the screen's lower edge.
         screen = root.get_geometry()
         height = min(height, screen.height - at.y)
         raw = root.get_image(at.x, at.y, width, height, X.ZPixmap, 0xFFFFFFFF).data
         grey = lambda x, y: sum(raw[(y * width + x) * 4:(y * width + x) * 4 + 3]) // 3
-        left, top, w, h = (v * scale for v in (12, 56, 137, 25))
+        left, top, w, h = button.scaled(scale)
         face = grey(width - 2, height - 2)
         edge = min(grey(left + w // 2, y) for y in range(top + h - 3 * scale, top + h))
         below = {grey(x, y) for x in range(left, left + w) for y in range(top + h + scale, height - 1)}
@@ -107,8 +113,9 @@ class XWindows:
         self.d.flush()
 
 
-def run_row(desktop, compositor, x, binary, dead_x, row):
-    settings, code, first_line, where, size = row
+def run_row(desktop, compositor, x, binary, dead_x, layout, row):
+    settings, code, first_line, where = row.settings, row.code, row.first_line, row.shows_on
+    size = row.scale and tuple(v * row.scale for v in layout.client)
     names = {"X": desktop.display, "DEADX": dead_x, "WL": compositor.socket}
     env = {"PATH": desktop.env["PATH"], "HOME": desktop.scratch,
            "XDG_RUNTIME_DIR": desktop.runtime_dir, "LC_ALL": "C", "LANG": "C",
@@ -153,7 +160,7 @@ def run_row(desktop, compositor, x, binary, dead_x, row):
                 if size:
                     got = x.size(window)
                     expect(got == size, "client area %dx%d, expected %dx%d" % (got + size))
-                    expect(x.button_inside(window, size[0] // 160), "Button1 is cut off")
+                    expect(x.button_inside(window, layout.controls["Button1"], row.scale), "Button1 is cut off")
                 x.close(window)
             else:
                 # Once it has settled: the close button at the right of its title bar.
@@ -177,9 +184,11 @@ def run_row(desktop, compositor, x, binary, dead_x, row):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--binary", required=True)
+    parser.add_argument("--layout", required=True, help="the DfmLayout tool")
     args = parser.parse_args()
     if missing_tools(("Xvfb", "weston", "xdotool", "import")):
         return 1
+    layout = read_layout(args.layout)
 
     report = Report()
     with private_run("quarterwave-startup-") as (processes, scratch):
@@ -192,14 +201,14 @@ def main():
             compositor.start()
             state["x"] = XWindows(desktop.display)
         if report.run("displays start (Xvfb, weston on it)", start):
-            dead_x = no_display_cases()[1][1]
+            dead_x = unused_display()
             for row in ROWS:
-                settings, code, _, where, size = row
-                name = "%s: %s" % (" ".join("%s=%s" % kv for kv in settings.items()) or "nothing set",
-                                   "exit %d" % code if where is None else
-                                   "window on %s%s, exit 0" % (where, " %dx%d" % size if size else ""))
+                size = row.scale and " %dx%d" % tuple(v * row.scale for v in layout.client)
+                name = "%s: %s" % (" ".join("%s=%s" % kv for kv in row.settings.items()) or "nothing set",
+                                   "exit %d" % row.code if row.shows_on is None else
+                                   "window on %s%s, exit 0" % (row.shows_on, size or ""))
                 report.run(name, run_row, desktop, compositor, state["x"],
-                           os.path.abspath(args.binary), dead_x, row)
+                           os.path.abspath(args.binary), dead_x, layout, row)
 
     return report.summary()
 

@@ -16,11 +16,9 @@ import os
 import subprocess
 import sys
 
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [here, os.path.join(here, "..", "harness")]
-from Desktop import (Compositor, Desktop, Failed, missing_tools, private_run, Report, expect,  # noqa: E402
-                     sanitizer_options)
-from ProgramE2E import APPEAR_TIMEOUT  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from Desktop import (APPEAR_TIMEOUT, Compositor, Desktop, Failed, missing_tools, private_run, Report,  # noqa: E402
+                     expect, sanitizer_options)
 
 # Far longer than a close takes on a busy CPU (well under a second here).
 EXIT_TIMEOUT = 20.0

@@ -8,7 +8,8 @@ accessibility tree, the titles and app id from the client's protocol log
     python3 WaylandE2E.py --binary PATH [--locale C|ru_RU.UTF-8]
 
 Needs: Xvfb, weston, Qt's Wayland plugin (qt6-wayland), xdotool, ImageMagick,
-dbus-daemon, dbus-send, at-spi2-core. Standard library only.
+dbus-daemon, dbus-send, at-spi2-core and python3-pyatspi: run it with
+/usr/bin/python3.
 """
 
 import argparse
@@ -17,14 +18,14 @@ import re
 import subprocess
 import sys
 
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [here, os.path.join(here, "..", "harness")]
-from Desktop import (Compositor, Desktop, Failed, missing_tools, private_run, Report, expect, poll,  # noqa: E402
-                     sanitizer_options)
-from ProgramE2E import (APPEAR_TIMEOUT, STEP_TIMEOUT, WARNING_TEXT, WARNING_TITLE,  # noqa: E402
-                        Accessibility)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import Accessibility as a11y  # noqa: E402
+from Desktop import (APPEAR_TIMEOUT, STEP_TIMEOUT, Compositor, Desktop, Failed, missing_tools,  # noqa: E402
+                     private_run, Report, expect, poll, sanitizer_options)
+from Form import read_layout  # noqa: E402
 
-CLIENT_SIZE = (160, 88)
+WARNING_TITLE = "Внимание!!!"
+WARNING_TEXT = "Проверте правильность данных"
 LENGTHS = {"C": "0.517241379310345", "ru_RU.UTF-8": "0,517241379310345"}
 
 
@@ -54,12 +55,12 @@ class Program:
         return re.findall(r"-> xdg_toplevel@\d+\.%s\((.*)\)" % re.escape(name), self.protocol())
 
 
-def run_checks(report, desktop, compositor, program, a11y, locale):
+def run_checks(report, desktop, compositor, program, registry, layout, locale):
     d = desktop
     app = {}
 
     def window_appears():
-        app["node"] = a11y.application(program.process.pid)
+        app["node"] = a11y.application(registry, program.process.pid, APPEAR_TIMEOUT)
         expect(app["node"], "the program never appeared on the accessibility bus")
         tops = poll(lambda: a11y.children(app["node"]), APPEAR_TIMEOUT)
         expect(len(tops) == 1, "expected one window, saw %s" % tops)
@@ -67,8 +68,8 @@ def run_checks(report, desktop, compositor, program, a11y, locale):
         app["frame"] = compositor.settled_frame(APPEAR_TIMEOUT)
         expect(app["frame"], "weston shows no window of the program")
         width, height = a11y.extents(app["main"])[2:]
-        expect((width, height) == CLIENT_SIZE, "client area %dx%d, expected %dx%d"
-               % ((width, height) + CLIENT_SIZE))
+        expect((width, height) == layout.client, "client area %dx%d, expected %dx%d"
+               % ((width, height) + layout.client))
 
     def title_and_app_id():
         titles = [t for t in program.requests("set_title")]
@@ -81,17 +82,13 @@ def run_checks(report, desktop, compositor, program, a11y, locale):
         expect(len(texts) == 2, "expected two text fields, saw %d" % len(texts))
         return sorted(texts, key=lambda n: a11y.extents(n)[1])  # Edit1 above Edit2
 
-    def text_of(node):
-        reply = a11y.call(node[0], node[1], "org.a11y.atspi.Text.GetText", "int32:0", "int32:-1")
-        return re.findall(r'string "(.*)"', reply)[0]
-
     def calculation():
         # Typed straight away: the frequency field has the focus at start.
         d.xdotool("type", "--delay", "40", "145")
         d.xdotool("key", "--delay", "40", "Tab", "Tab", "space")
         length = fields()[1]
-        shown = poll(lambda: text_of(length) == LENGTHS[locale], STEP_TIMEOUT)
-        expect(shown, "length field shows %r, expected %r" % (text_of(length), LENGTHS[locale]))
+        shown = poll(lambda: a11y.text_of(length) == LENGTHS[locale], STEP_TIMEOUT)
+        expect(shown, "length field shows %r, expected %r" % (a11y.text_of(length), LENGTHS[locale]))
 
     def warning():
         d.xdotool("key", "--delay", "40", "shift+Tab", "shift+Tab", "ctrl+a")
@@ -103,7 +100,7 @@ def run_checks(report, desktop, compositor, program, a11y, locale):
         box = boxes[0]
         seen = (a11y.role(box), a11y.name(box),
                 [a11y.name(n) for n in a11y.descendants(box) if a11y.role(n) == "label" and a11y.name(n)])
-        expect(seen == ("alert message", WARNING_TITLE, [WARNING_TEXT]),
+        expect(seen == ("alert", WARNING_TITLE, [WARNING_TEXT]),
                "message window reads %r" % (seen,))
         titles = program.requests("set_title")
         expect('"%s"' % WARNING_TITLE in titles, "no set_title(%r) in %s" % (WARNING_TITLE, titles))
@@ -111,8 +108,8 @@ def run_checks(report, desktop, compositor, program, a11y, locale):
         gone = poll(lambda: len(a11y.children(app["node"])) == 1, STEP_TIMEOUT)
         expect(gone, "message window still open after Return")
         length = fields()[1]
-        expect(text_of(length) == LENGTHS[locale],
-               "length field shows %r after the warning" % text_of(length))
+        expect(a11y.text_of(length) == LENGTHS[locale],
+               "length field shows %r after the warning" % a11y.text_of(length))
 
     def close():
         # The box is off the accessibility bus before weston stops drawing it:
@@ -132,7 +129,7 @@ def run_checks(report, desktop, compositor, program, a11y, locale):
         errors = [l for l in program.protocol().splitlines() if not l.startswith("[")]
         expect(code == 0, "exit code %d after close; stderr:\n%s" % (code, "\n".join(errors[-30:])))
 
-    for name, check in [("window appears, client area %dx%d" % CLIENT_SIZE, window_appears),
+    for name, check in [("window appears, client area %dx%d" % layout.client, window_appears),
                         ("empty title, app id quarterwave", title_and_app_id),
                         ("typed 145, calculated", calculation),
                         ("typed abc: a titled warning, dismissed with Return", warning),
@@ -145,9 +142,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--locale", default="C", choices=sorted(LENGTHS))
+    parser.add_argument("--layout", required=True, help="the DfmLayout tool")
     args = parser.parse_args()
     if missing_tools(("Xvfb", "weston", "xdotool", "import", "dbus-daemon", "dbus-send")):
         return 1
+    if a11y.available():
+        print("%s\n0 passed, 1 failed" % a11y.available())
+        return 1
+    layout = read_layout(args.layout)
 
     report = Report()
     with private_run("quarterwave-wayland-") as (processes, scratch):
@@ -160,7 +162,7 @@ def main():
         if report.run("desktop starts (Xvfb, weston, session and accessibility bus)", start):
             program = Program(compositor, os.path.abspath(args.binary), args.locale)
             program.start()
-            run_checks(report, desktop, compositor, program, Accessibility(desktop), args.locale)
+            run_checks(report, desktop, compositor, program, a11y.connect(desktop.env), layout, args.locale)
 
     return report.summary()
 

@@ -8,10 +8,18 @@ is ended by its own process id, whatever happens.
         desktop.start(window_manager=True, accessibility_bus=True)
         ...
 
+The shell scripts take a desktop from the command line instead:
+
+    python3 tests/harness/Desktop.py start [--screen WxHxD] [--black] [--window-manager]
+
+prints the display on a line of its own once it is up, and keeps it until it
+is sent SIGTERM or SIGINT, or its parent ends.
+
 Standard library only: the suites run under whichever python3 their needs
 pick.
 """
 
+import argparse
 import contextlib
 import ctypes
 import os
@@ -25,6 +33,8 @@ import tempfile
 import time
 
 STEP_TIMEOUT = 10.0
+APPEAR_TIMEOUT = 30.0  # a sanitizer build starts slowly
+PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 
 
@@ -44,11 +54,19 @@ def expect(condition, message):
         raise Failed(message)
 
 
-def poll(probe, timeout, interval=0.05):
-    """probe() until it returns something truthy; the last value otherwise."""
+def poll(probe, timeout, interval=0.05, tolerate=False):
+    """probe() until it returns something truthy; the last value otherwise.
+    tolerate=True counts an exception while probing as not yet: an
+    accessible object that went away while it was read, say."""
     deadline = time.monotonic() + timeout
     while True:
-        value = probe()
+        if tolerate:
+            try:
+                value = probe()
+            except Exception:
+                value = None
+        else:
+            value = probe()
         if value or time.monotonic() >= deadline:
             return value
         time.sleep(interval)
@@ -61,6 +79,14 @@ def missing_tools(tools):
             print("missing tool: %s\n0 passed, 1 failed" % tool)
             return tool
     return None
+
+
+def unused_display():
+    """An X display name where no server listens."""
+    number = next(n for n in range(4000 + os.getpid() % 1000, 65535)
+                  if not os.path.exists("/tmp/.X11-unix/X%d" % n)
+                  and not os.path.exists("/tmp/.X%d-lock" % n))
+    return ":%d" % number
 
 
 def sanitizer_options(leaks=True):
@@ -214,10 +240,11 @@ class Desktop:
     a session bus, the accessibility bus. env is the environment of a client
     of this desktop; the suites start the program with it."""
 
-    def __init__(self, processes, scratch, screen="1024x768x24"):
+    def __init__(self, processes, scratch, screen="1024x768x24", xvfb_options=()):
         self.processes = processes
         self.scratch = scratch
         self.screen = screen
+        self.xvfb_options = list(xvfb_options)
         self.runtime_dir = os.path.join(scratch, "runtime")
         os.mkdir(self.runtime_dir, 0o700)
         self.env = {
@@ -250,7 +277,7 @@ class Desktop:
         log = self._log("xvfb")
         self.xvfb = self.processes.start(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset"] + self.xvfb_options,
             pass_fds=(write_end,), stdout=log, stderr=log, env=self.env)
         os.close(write_end)
         try:
@@ -445,3 +472,51 @@ def private_run(prefix):
     finally:
         processes.stop_all()
         shutil.rmtree(scratch, ignore_errors=True)
+
+
+def _start_command(args):
+    """The desktop a shell script asks for, kept until the script is done
+    with it. The script's end ends it too, even a SIGKILL: the kernel sends
+    SIGTERM when the parent goes."""
+    parent = os.getppid()
+    try:
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
+    except (OSError, AttributeError):
+        pass
+    if os.getppid() != parent:  # gone before the request was made
+        return 1
+    with private_run("quarterwave-desktop-") as (processes, scratch):
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+        signal.signal(signal.SIGINT, lambda *_: sys.exit(0))
+        desktop = Desktop(processes, scratch, screen=args.screen,
+                          xvfb_options=["-br"] if args.black else [])
+        try:
+            desktop.start(window_manager=args.window_manager)
+        except (Failed, OSError) as e:
+            print("no desktop: %s" % e, file=sys.stderr)
+            for name in ("xvfb", "openbox"):
+                log = os.path.join(scratch, name + ".log")
+                if os.path.exists(log):
+                    with open(log, errors="replace") as f:
+                        sys.stderr.write(f.read()[-2000:])
+            return 1
+        print(desktop.display, flush=True)
+        code = desktop.xvfb.wait()
+        print("Xvfb ended by itself (exit %d)" % code, file=sys.stderr)
+        return 1
+
+
+def main():
+    parser = argparse.ArgumentParser(description="A private desktop for a shell script.")
+    commands = parser.add_subparsers(dest="command", required=True)
+    start = commands.add_parser("start", help="print the display once it is up, keep it until SIGTERM")
+    start.add_argument("--screen", default="1024x768x24", help="Xvfb's screen 0, WxHxD")
+    start.add_argument("--black", action="store_true", help="a black root window (Xvfb -br)")
+    start.add_argument("--window-manager", action="store_true", help="openbox on it")
+    args = parser.parse_args()
+    return _start_command(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -16,11 +16,19 @@
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-source "$source_dir/scripts/Desktop.sh"
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 step() { echo "== $*"; }
+# within SECONDS COMMAND...: until the command succeeds, for that long at most.
+within() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
 apt_get() { as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -qq "$@"; }
 
 # A fixed path, the same for every clone and every user; flock works on a
@@ -60,10 +68,16 @@ work="$(mktemp -d /tmp/quarterwave-package.XXXXXX)"
 # apt reads the .deb as its unprivileged user.
 chmod 755 "$work"
 installed=0
+app=
+desktop_pid=
 
 cleanup() {
     local rc=$?
-    desktop_stop
+    local pid
+    for pid in $app $desktop_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     if ((installed)); then
         apt_get purge quarterwave >/dev/null 2>&1 || true
         [ -n "$(package_state | grep -vx not-installed)" ] || as_root rm -f "$marker"
@@ -124,8 +138,10 @@ if readelf -d /usr/bin/quarterwave | grep -E 'NEEDED.*lib(asan|ubsan)'; then
 fi
 
 step "start from the desktop entry under Xvfb + openbox"
-start_xvfb "$work" 1024x768x24 || fail "no display"
-start_window_manager "$work" || fail "no window manager"
+exec {desktop}< <(exec python3 "$source_dir/tests/harness/Desktop.py" start --window-manager)
+desktop_pid=$!
+read -r -u "$desktop" DISPLAY || fail "no display with a window manager"
+export DISPLAY
 
 exec_line="$(sed -n 's/^Exec=//p' /usr/share/applications/quarterwave.desktop)"
 # Field codes stand for files and URLs; the program takes none.
@@ -135,7 +151,6 @@ mkdir -m 700 "$work/run"
 env -i DISPLAY="$DISPLAY" PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
     "${command[@]}" >"$work/app.log" 2>&1 &
 app=$!
-desktop_pids+=("$app")
 window="$(timeout 20 xdotool search --sync --onlyvisible --class '^quarterwave$' | head -1)" ||
     fail "no quarterwave window within 20 s; program output: $(cat "$work/app.log")"
 [ "$(readlink "/proc/$app/exe")" = /usr/bin/quarterwave ] || fail "Exec did not run /usr/bin/quarterwave"
@@ -144,16 +159,17 @@ class="$(xprop -id "$window" -notype WM_CLASS)"
 # The icon may follow the first map by a moment. -len keeps xprop from
 # printing all of it into a pipe that a reader has left (SIGPIPE under pipefail).
 has_icon() { [[ "$(xprop -id "$window" -notype -len 16 _NET_WM_ICON)" == "_NET_WM_ICON = "* ]]; }
-desktop_poll 5 has_icon || fail "the window has no icon"
+within 5 has_icon || fail "the window has no icon"
 # The desktop's task list shows the icon name: the program's title.
 title="$(LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_ICON_NAME)"
 [ "$title" = '_NET_WM_ICON_NAME = "Расчет длинны антены"' ] || fail "$title"
 
 step "close through the window manager"
 wmctrl -i -c "$window"
-desktop_poll 10 sh -c "! kill -0 $app 2>/dev/null" || fail "still running 10 s after WM_DELETE_WINDOW"
+within 10 sh -c "! kill -0 $app 2>/dev/null" || fail "still running 10 s after WM_DELETE_WINDOW"
 rc=0
 wait "$app" || rc=$?
+app=
 [ "$rc" -eq 0 ] || fail "exit code $rc; program output: $(cat "$work/app.log")"
 
 step "apt-get remove"

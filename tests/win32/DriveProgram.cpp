@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/DesignedForm.h"
+
 #ifndef QW_PROGRAM
 #error "QW_PROGRAM must name quarterwave.exe"
 #endif
@@ -263,31 +265,31 @@ TEST_F(DriveProgram, ControlsAsDesigned)
     struct TPlace {
         const wchar_t* cls;
         const wchar_t* text;
-        RECT rect;
+        const char* control;  // its place is read from the form file
+        bool heightFromFont;
     } const places[] = {
         // Z order: the fields in tab order, which the dialog keys walk, each
         // named field right after its label, where accessibility looks.
-        {L"Static", L"f", {8, 4, 14, 26}},
-        {L"Edit", L"", {20, 4, 89, 25}},
-        {L"Static", L"L", {4, 28, 16, 50}},
-        {L"Edit", L"", {20, 28, 89, 49}},
-        {L"Button", L"Расчитать", {12, 56, 149, 81}},
-        {L"ComboBox", L"МГц", {92, 4, 149, 0}},  // its height comes from its font
+        {L"Static", L"f", "Label1", false},          {L"Edit", L"", "Edit1", false},
+        {L"Static", L"L", "Label2", false},          {L"Edit", L"", "Edit2", false},
+        {L"Button", L"Расчитать", "Button1", false}, {L"ComboBox", L"МГц", "ComboBox1", true},
     };
+    const designed::TForm form = designed::ReadFormFile(QW_UNIT1_DFM_PATH);
     const std::vector<HWND> children = Children(main);
     ASSERT_EQ(children.size(), std::size(places));
     for (std::size_t i = 0; i < children.size(); ++i) {
         const TPlace& p = places[i];
-        SCOPED_TRACE(i);
+        SCOPED_TRACE(p.control);
+        const designed::TPlace& d = form.place.at(p.control);
         EXPECT_EQ(ClassOf(children[i]), p.cls);
         EXPECT_EQ(Text(children[i]), p.text);
         EXPECT_TRUE(IsWindowVisible(children[i]));
         const RECT r = RectInClient(children[i], main);
-        EXPECT_EQ(r.left, p.rect.left);
-        EXPECT_EQ(r.top, p.rect.top);
-        EXPECT_EQ(r.right, p.rect.right);
-        if (p.rect.bottom != 0)
-            EXPECT_EQ(r.bottom, p.rect.bottom);
+        EXPECT_EQ(r.left, d.left);
+        EXPECT_EQ(r.top, d.top);
+        EXPECT_EQ(r.right, d.left + d.width);
+        if (!p.heightFromFont)
+            EXPECT_EQ(r.bottom, d.top + d.height);
         else
             EXPECT_GT(r.bottom, r.top + 12);
         const bool tabStop = (GetWindowLongPtrW(children[i], GWL_STYLE) & WS_TABSTOP) != 0;

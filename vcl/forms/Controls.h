@@ -10,6 +10,13 @@
 class TWinControl;
 struct TNativeControl;  // the backend's widget behind a control
 
+// Destroys the native control with everything it holds; the backend
+// defines it, where TNativeControl is complete.
+struct TNativeDeleter {
+    void operator()(TNativeControl* native) const;
+};
+using TNativePtr = std::unique_ptr<TNativeControl, TNativeDeleter>;
+
 class TControl : public TComponent {
 public:
     ~TControl() override;
@@ -51,17 +58,15 @@ public:
     TProperty<TControl, bool, &TControl::GetVisible, &TControl::SetVisible> Visible{this};
 
 protected:
-    TControl(TComponent* AOwner, std::unique_ptr<TNativeControl> native);
+    TControl(TComponent* AOwner, TNativePtr native);
 
 private:
     friend class TWinControl;
-    void ApplyFont();
-    // The backend's part of a change of parent: moves the native control.
-    void AttachNative(TWinControl* parent);
-    // The backend's part of taking the parent's font.
-    void FollowParentFont();
+    // Takes the parent's font, and hands it on to the children that follow.
+    void TakeParentFont();
+    void HandFontDown();
 
-    std::unique_ptr<TNativeControl> native_;
+    TNativePtr native_;
     TWinControl* parent_ = nullptr;
     TFontData font_;
     bool parentFont_ = true;
@@ -90,7 +95,6 @@ protected:
 
 private:
     friend class TControl;
-    void ApplyTabOrder();
 
     std::vector<TControl*> controls_;  // in creation order
     std::vector<TWinControl*> tabOrder_;

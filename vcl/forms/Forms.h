@@ -109,8 +109,6 @@ public:
                   const TPublished& published);
 
 private:
-    void ResizeClient(int width, int height);
-
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     int pixelsPerInch_ = 96;
 };
@@ -144,9 +142,10 @@ public:
 
     TForm* MainForm() const { return mainForm_; }
 
-    // Shows the main form and handles messages until it is closed. Where
-    // tearing the toolkit down can hang (Qt on Wayland), the process ends
-    // here once the forms are gone, with the code main() would return.
+    // Shows the main form and handles messages until it is closed; the
+    // forms and the toolkit are gone afterwards. Where tearing the toolkit
+    // down can hang (Qt on Wayland), the process ends here once the forms
+    // are gone, with the code main() would return.
     void Run();
 
     // Reports an exception that escaped start-up: one line on standard error.
@@ -159,6 +158,7 @@ private:
 
     TForm* mainForm_ = nullptr;
     AnsiString title_;
+    int exitCode_ = 0;  // what the process ends with once the toolkit is gone
 };
 
 extern TApplication* Application;

@@ -1,5 +1,4 @@
-#include "vcl/forms/Controls.h"
-
+// The controls' hooks on Qt widgets.
 #include <algorithm>
 #include <cstdlib>
 
@@ -7,11 +6,14 @@
 #include <QFont>
 #include <QPalette>
 
+#include "vcl/forms/Native.h"
 #include "vcl/qt/QtNative.h"
 
 using vcl::qt::WidgetOf;
 
-TNativeControl::~TNativeControl() = default;
+TNativeControl::~TNativeControl() { delete widget.data(); }
+
+void TNativeDeleter::operator()(TNativeControl* native) const { delete native; }
 
 namespace {
 
@@ -35,87 +37,76 @@ QColor ToQColor(TColor color)
 
 }  // namespace
 
-TControl::TControl(TComponent* AOwner, std::unique_ptr<TNativeControl> native)
-    : TComponent(AOwner), native_(std::move(native))
+namespace vcl::native {
+
+void Adopt(TControl& control) { (void)control; }  // the widget is reached through the control only
+
+TBounds Bounds(const TControl& control)
 {
+    const QWidget* widget = WidgetOf(&control);
+    return {widget->x(), widget->y(), widget->width(), widget->height()};
 }
 
-TControl::~TControl()
-{
-    if (parent_ != nullptr) {
-        std::erase(parent_->controls_, this);
-        std::erase(parent_->tabOrder_, this);
-    }
-    delete native_->widget.data();
-}
+// For a window, move() places the frame and resize() sizes the client area,
+// as the layer has it.
+void Move(TControl& control, int left, int top) { WidgetOf(&control)->move(left, top); }
+void Resize(TControl& control, int width, int height) { WidgetOf(&control)->resize(width, height); }
 
-int TControl::GetLeft() const { return WidgetOf(this)->x(); }
-void TControl::SetLeft(const int& value) { WidgetOf(this)->move(value, WidgetOf(this)->y()); }
-int TControl::GetTop() const { return WidgetOf(this)->y(); }
-void TControl::SetTop(const int& value) { WidgetOf(this)->move(WidgetOf(this)->x(), value); }
-int TControl::GetWidth() const { return WidgetOf(this)->width(); }
-void TControl::SetWidth(const int& value) { WidgetOf(this)->resize(value, WidgetOf(this)->height()); }
-int TControl::GetHeight() const { return WidgetOf(this)->height(); }
-void TControl::SetHeight(const int& value) { WidgetOf(this)->resize(WidgetOf(this)->width(), value); }
-
-void TControl::AttachNative(TWinControl* parent)
+void SetParent(TControl& control, TWinControl* parent)
 {
-    QWidget* widget = WidgetOf(this);
+    QWidget* widget = WidgetOf(&control);
     const bool hidden = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
     widget->setParent(parent != nullptr ? WidgetOf(parent) : nullptr);
     if (parent != nullptr)
         widget->setVisible(!hidden);
 }
 
-// Back to inheriting: Qt hands the parent's font to a widget with none of its own.
-void TControl::FollowParentFont() { WidgetOf(this)->setFont(QFont()); }
-
-AnsiString TControl::GetCaption() const { return vcl::qt::FromQString(WidgetOf(this)->windowTitle()); }
-void TControl::SetCaption(const AnsiString& value) { WidgetOf(this)->setWindowTitle(vcl::qt::ToQString(value)); }
-
-void TControl::ApplyFont()
+AnsiString Text(const TControl& control) { return vcl::qt::FromQString(WidgetOf(&control)->windowTitle()); }
+void SetText(TControl& control, const AnsiString& text)
 {
-    QFont font(vcl::qt::ToQString(font_.Name));
-    // Pixels at 96 dpi are the toolkit's logical pixels, so the font scales with the layout.
-    font.setPixelSize(std::max(1, std::abs(font_.Height)));
-    font.setBold(font_.Style.contains(TFontStyle::fsBold));
-    font.setItalic(font_.Style.contains(TFontStyle::fsItalic));
-    font.setUnderline(font_.Style.contains(TFontStyle::fsUnderline));
-    font.setStrikeOut(font_.Style.contains(TFontStyle::fsStrikeOut));
-    QWidget* widget = WidgetOf(this);
-    widget->setFont(font);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, ToQColor(font_.Color));
-    palette.setColor(QPalette::Text, ToQColor(font_.Color));
-    palette.setColor(QPalette::ButtonText, ToQColor(font_.Color));
-    widget->setPalette(palette);
-    // Children that inherit the font follow, as in the designer.
-    if (auto* container = dynamic_cast<TWinControl*>(this)) {
-        for (int i = 0; i < container->ControlCount(); ++i) {
-            TControl* child = container->Controls(i);
-            if (child->parentFont_)
-                child->font_ = font_;
-        }
-    }
+    WidgetOf(&control)->setWindowTitle(vcl::qt::ToQString(text));
 }
 
-void TControl::SetColor(const TColor& value)
+void SetFont(TControl& control, const TFontData& font)
 {
-    color_ = value;
-    QWidget* widget = WidgetOf(this);
+    QFont qfont(vcl::qt::ToQString(font.Name));
+    // Pixels at 96 dpi are the toolkit's logical pixels, so the font scales with the layout.
+    qfont.setPixelSize(std::max(1, std::abs(font.Height)));
+    qfont.setBold(font.Style.contains(TFontStyle::fsBold));
+    qfont.setItalic(font.Style.contains(TFontStyle::fsItalic));
+    qfont.setUnderline(font.Style.contains(TFontStyle::fsUnderline));
+    qfont.setStrikeOut(font.Style.contains(TFontStyle::fsStrikeOut));
+    QWidget* widget = WidgetOf(&control);
+    widget->setFont(qfont);
     QPalette palette = widget->palette();
-    palette.setColor(widget->backgroundRole(), ToQColor(value));
+    palette.setColor(QPalette::WindowText, ToQColor(font.Color));
+    palette.setColor(QPalette::Text, ToQColor(font.Color));
+    palette.setColor(QPalette::ButtonText, ToQColor(font.Color));
+    widget->setPalette(palette);
+}
+
+// Back to inheriting: Qt hands the parent's font to a widget with none of its own.
+void FollowParentFont(TControl& control) { WidgetOf(&control)->setFont(QFont()); }
+
+void SetColor(TControl& control, TColor color)
+{
+    QWidget* widget = WidgetOf(&control);
+    QPalette palette = widget->palette();
+    palette.setColor(widget->backgroundRole(), ToQColor(color));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
 
-bool TControl::GetVisible() const { return !WidgetOf(this)->isHidden(); }
-void TControl::SetVisible(const bool& value) { WidgetOf(this)->setVisible(value); }
+bool Visible(const TControl& control) { return !WidgetOf(&control)->isHidden(); }
+void SetVisible(TControl& control, bool visible) { WidgetOf(&control)->setVisible(visible); }
 
-HWND TWinControl::Handle() const { return vcl::qt::ToHandle(WidgetOf(this)); }
+HWND Handle(const TWinControl& control) { return vcl::qt::ToHandle(WidgetOf(&control)); }
 
-void TWinControl::ApplyTabOrder()
+void ApplyTabOrder(TWinControl& parent, const std::vector<TWinControl*>& order)
 {
-    for (std::size_t i = 1; i < tabOrder_.size(); ++i)
-        QWidget::setTabOrder(WidgetOf(tabOrder_[i - 1]), WidgetOf(tabOrder_[i]));
+    (void)parent;
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(WidgetOf(order[i - 1]), WidgetOf(order[i]));
 }
+
+}  // namespace vcl::native

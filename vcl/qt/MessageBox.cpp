@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include "vcl/forms/Windows.h"
+#include "vcl/forms/Native.h"
 #include "vcl/qt/QtNative.h"
 
 namespace {
@@ -28,15 +28,15 @@ void EvenTextMargins(QMessageBox& box)
 
 }  // namespace
 
-int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
+namespace vcl::native {
+
+void ShowMessageBox(HWND owner, const AnsiString& text, const AnsiString& caption)
 {
-    (void)uType;  // MB_OK with no icon is the only kind the program shows
-    QWidget* owner = vcl::qt::FromHandle(hWnd);
-    QMessageBox box(owner);
+    QMessageBox box(vcl::qt::FromHandle(owner));
     box.setIcon(QMessageBox::NoIcon);
     box.setTextFormat(Qt::PlainText);
-    box.setWindowTitle(vcl::qt::ToQString(lpCaption != nullptr ? lpCaption : ""));
-    box.setText(vcl::qt::ToQString(lpText != nullptr ? lpText : ""));
+    box.setWindowTitle(vcl::qt::ToQString(caption));
+    box.setText(vcl::qt::ToQString(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     // The style may put an icon on standard buttons; a system box has none.
@@ -47,5 +47,6 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     // owner is blocked either way; as its child the box opens over it.
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    return IDOK;
 }
+
+}  // namespace vcl::native

@@ -2,6 +2,8 @@
 #define VCL_QT_QTNATIVE_H
 
 // Inside the Qt backend only: what stands behind the layer's handles.
+#include <string>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -10,7 +12,7 @@
 
 struct TNativeControl {
     explicit TNativeControl(QWidget* w) : widget(w) {}
-    virtual ~TNativeControl();
+    virtual ~TNativeControl();  // deletes the widget, unless its parent did
 
     // Parents delete their child widgets, so a control may outlive its widget.
     QPointer<QWidget> widget;
@@ -37,6 +39,27 @@ inline QWidget* FromHandle(HWND handle) { return reinterpret_cast<QWidget*>(hand
 // DecimalSeparator: ',' for "ru_RU", '.' for "C", and '.' when the locale's
 // separator is not one Windows-1251 character.
 void ReadDecimalSeparator();
+
+// Which of the platforms Qt would try can start: Qt aborts the process when
+// none can reach its display.
+struct TDisplayChoice {
+    std::string problem;    // why no platform can start; empty when one can
+    std::string platforms;  // for Qt's -platform, when it should skip some
+};
+TDisplayChoice ChooseDisplay();
+
+// Writes the names of an X11 window once it exists, before it is mapped:
+// an empty title, `title` for the taskbar, the program's class.
+void NameX11Window(QWidget* widget, const QString& title);
+
+// The toolkit's own texts in the user's language.
+void LoadToolkitTranslation();
+
+// argv[0] of the toolkit; it must live as long as the toolkit does.
+std::string& ToolkitProgramName();
+
+// Shows a window whose title is empty, without Qt filling in the program's name.
+void ShowUntitled(QWidget* widget);
 
 }  // namespace vcl::qt
 

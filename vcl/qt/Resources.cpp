@@ -1,10 +1,11 @@
-#include "vcl/forms/Resources.h"
-
 #include <QFile>
 
-namespace vcl {
+#include "vcl/forms/Native.h"
 
-std::optional<std::string> LoadResource(std::string_view name)
+namespace vcl::native {
+
+// The program's resources are compiled in under ":/", by their names.
+std::optional<std::string> ReadResource(std::string_view name)
 {
     QFile file(QStringLiteral(":/") + QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     if (!file.open(QIODevice::ReadOnly))
@@ -13,4 +14,4 @@ std::optional<std::string> LoadResource(std::string_view name)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-}  // namespace vcl
+}  // namespace vcl::native

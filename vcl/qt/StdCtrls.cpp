@@ -20,9 +20,9 @@ using vcl::qt::WidgetAs;
 namespace {
 
 template <class W>
-std::unique_ptr<TNativeControl> Make()
+TNativePtr Make()
 {
-    return std::make_unique<TNativeControl>(new W);
+    return TNativePtr(new TNativeControl(new W));
 }
 
 // Puts the box in the state a fresh box reaches when `shown` is picked or

@@ -6,6 +6,8 @@
 #include <iconv.h>
 #include <cstring>
 
+#include "vcl/rtl/Utf16.h"
+
 namespace vcl {
 
 namespace {
@@ -46,9 +48,6 @@ private:
     iconv_t handle_;
 };
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 }  // namespace
 
 AnsiString Utf16ToCp1251(std::u16string_view text)
@@ -68,18 +67,10 @@ AnsiString Utf16ToCp1251(std::u16string_view text)
     const std::size_t written =
         converter.Run(reinterpret_cast<char*>(input.data()), input.size() * 2, output.data(), output.size(),
                       [](char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
-                          // One '?' per character: a surrogate pair is one character, a lone surrogate too.
-                          char16_t unit;
-                          std::memcpy(&unit, in, 2);
-                          std::size_t skip = 2;
-                          if (IsHighSurrogate(unit) && inLeft >= 4) {
-                              char16_t low;
-                              std::memcpy(&low, in + 2, 2);
-                              if (IsLowSurrogate(low))
-                                  skip = 4;
-                          }
+                          // One '?' per unit: the pairs are single units by now, a lone half is one too.
+                          const std::size_t skip = std::min<std::size_t>(2, inLeft);
                           in += skip;
-                          inLeft -= std::min(skip, inLeft);
+                          inLeft -= skip;
                           *out++ = '?';
                           --outLeft;
                       });

@@ -1,6 +1,7 @@
 // Windows-1251 through the system's own tables: no iconv on Windows.
 #include "vcl/rtl/Cp1251.h"
 
+#include "vcl/rtl/Utf16.h"
 #include "vcl/rtl/WindowsApi.h"
 
 namespace vcl {
@@ -11,10 +12,6 @@ constexpr UINT CodePage = 1251;
 constexpr unsigned char NoCharacter = 0x98;
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 is the system's wide text");
-
-bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // A run without surrogates: one byte per code unit.
 void AppendRun(std::u16string_view run, AnsiString& out)

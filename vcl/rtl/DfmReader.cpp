@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "vcl/rtl/Utf16.h"
+
 namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -396,8 +398,8 @@ private:
     void AppendUnits(std::u16string& out, const std::u16string& units, int line)
     {
         for (const char16_t u : units) {
-            const bool high = u >= 0xD800 && u <= 0xDBFF;
-            const bool low = u >= 0xDC00 && u <= 0xDFFF;
+            const bool high = vcl::IsHighSurrogate(u);
+            const bool low = vcl::IsLowSurrogate(u);
             if (pendingHigh_) {
                 if (!low)
                     Fail(pendingHighLine_, "high surrogate not followed by a low surrogate");

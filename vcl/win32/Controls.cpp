@@ -99,131 +99,120 @@ bool HandleChildMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam,
 
 }  // namespace vcl::win32
 
-TControl::TControl(TComponent* AOwner, std::unique_ptr<TNativeControl> native)
-    : TComponent(AOwner), native_(std::move(native))
+void TNativeDeleter::operator()(TNativeControl* native) const { delete native; }
+
+namespace vcl::native {
+
+void Adopt(TControl& control) { vcl::win32::Bind(control.Native().hwnd, &control); }
+
+TBounds Bounds(const TControl& control)
 {
-    vcl::win32::Bind(native_->hwnd, this);
+    const TNativeControl& n = control.Native();
+    return {n.left, n.top, n.width, n.height};
 }
 
-TControl::~TControl()
+void Move(TControl& control, int left, int top)
 {
-    if (parent_ != nullptr) {
-        std::erase(parent_->controls_, this);
-        std::erase(parent_->tabOrder_, this);
-    }
+    control.Native().left = left;
+    control.Native().top = top;
+    vcl::win32::ApplyGeometry(control);
 }
 
-int TControl::GetLeft() const { return native_->left; }
-int TControl::GetTop() const { return native_->top; }
-int TControl::GetWidth() const { return native_->width; }
-int TControl::GetHeight() const { return native_->height; }
-
-void TControl::SetLeft(const int& value)
+void Resize(TControl& control, int width, int height)
 {
-    native_->left = value;
-    vcl::win32::ApplyGeometry(*this);
+    control.Native().width = width;
+    control.Native().height = height;
+    vcl::win32::ApplyGeometry(control);
 }
 
-void TControl::SetTop(const int& value)
+void SetParent(TControl& control, TWinControl* parent)
 {
-    native_->top = value;
-    vcl::win32::ApplyGeometry(*this);
-}
-
-void TControl::SetWidth(const int& value)
-{
-    native_->width = std::max(0, value);
-    vcl::win32::ApplyGeometry(*this);
-}
-
-void TControl::SetHeight(const int& value)
-{
-    native_->height = std::max(0, value);
-    vcl::win32::ApplyGeometry(*this);
-}
-
-void TControl::AttachNative(TWinControl* parent)
-{
-    ::SetParent(native_->hwnd, parent != nullptr ? parent->native_->hwnd : vcl::win32::ParkingWindow());
+    HWND hwnd = control.Native().hwnd;
+    ::SetParent(hwnd, parent != nullptr ? parent->Native().hwnd : vcl::win32::ParkingWindow());
     // Z order follows creation; the tab order then lifts the focusable ones.
     if (parent != nullptr)
-        SetWindowPos(native_->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void TControl::FollowParentFont()
-{
-    if (parent_ != nullptr)
-        ApplyFont();
-}
+AnsiString Text(const TControl& control) { return vcl::win32::WindowText(control.Native().hwnd); }
+void SetText(TControl& control, const AnsiString& text) { vcl::win32::SetTextOf(control.Native().hwnd, text); }
 
-AnsiString TControl::GetCaption() const { return vcl::win32::WindowText(native_->hwnd); }
-void TControl::SetCaption(const AnsiString& value) { vcl::win32::SetTextOf(native_->hwnd, value); }
-
-void TControl::ApplyFont()
+void SetFont(TControl& control, const TFontData& font)
 {
-    const std::wstring face = vcl::win32::ToWide(font_.Name);
+    TNativeControl& n = control.Native();
+    const std::wstring face = vcl::win32::ToWide(font.Name);
     // A negative height is the character height, as CreateFont reads it too.
-    HFONT font =
-        CreateFontW(Scale(font_.Height), 0, 0, 0, font_.Style.contains(TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL,
-                    font_.Style.contains(TFontStyle::fsItalic), font_.Style.contains(TFontStyle::fsUnderline),
-                    font_.Style.contains(TFontStyle::fsStrikeOut), font_.Charset, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
-    SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (native_->font != nullptr)
-        DeleteObject(native_->font);
-    native_->font = font;
+    HFONT made = CreateFontW(Scale(font.Height), 0, 0, 0, font.Style.contains(TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL,
+                             font.Style.contains(TFontStyle::fsItalic), font.Style.contains(TFontStyle::fsUnderline),
+                             font.Style.contains(TFontStyle::fsStrikeOut), font.Charset, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+    SendMessageW(n.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+    if (n.font != nullptr)
+        DeleteObject(n.font);
+    n.font = made;
     // A drop-down measures its field by the font.
-    if (dynamic_cast<TComboBox*>(this) != nullptr)
-        vcl::win32::ApplyGeometry(*this);
-    // Children that inherit the font follow, as in the designer.
-    if (auto* container = dynamic_cast<TWinControl*>(this)) {
-        for (TControl* child : container->controls_) {
-            if (child->parentFont_) {
-                child->font_ = font_;
-                child->ApplyFont();
-            }
-        }
-    }
+    if (dynamic_cast<TComboBox*>(&control) != nullptr)
+        vcl::win32::ApplyGeometry(control);
 }
 
-void TControl::SetColor(const TColor& value)
+// A window takes no font from its parent: it gets its own copy. One with no
+// parent yet keeps the system's until it has one.
+void FollowParentFont(TControl& control)
 {
-    color_ = value;
-    native_->colorSet = true;
-    if (native_->brush != nullptr) {
-        DeleteObject(native_->brush);
-        native_->brush = nullptr;
-    }
-    InvalidateRect(native_->hwnd, nullptr, TRUE);
+    if (control.GetParent() != nullptr)
+        SetFont(control, control.GetFont());
 }
 
-bool TControl::GetVisible() const { return (GetWindowLongPtrW(native_->hwnd, GWL_STYLE) & WS_VISIBLE) != 0; }
+void SetColor(TControl& control, TColor color)
+{
+    (void)color;  // the control's Color, read when the window paints
+    TNativeControl& n = control.Native();
+    n.colorSet = true;
+    if (n.brush != nullptr) {
+        DeleteObject(n.brush);
+        n.brush = nullptr;
+    }
+    InvalidateRect(n.hwnd, nullptr, TRUE);
+}
 
-void TControl::SetVisible(const bool& value)
+bool Visible(const TControl& control)
+{
+    return (GetWindowLongPtrW(control.Native().hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void SetVisible(TControl& control, bool visible)
 {
     // A form shows only through Show, so that it comes up activated.
-    if (native_->isForm && value) {
-        static_cast<TForm*>(this)->Show();
+    if (control.Native().isForm && visible) {
+        static_cast<TForm&>(control).Show();
         return;
     }
-    ShowWindow(native_->hwnd, value ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(control.Native().hwnd, visible ? SW_SHOWNA : SW_HIDE);
 }
 
-HWND TWinControl::Handle() const { return Native().hwnd; }
+HWND Handle(const TWinControl& control) { return control.Native().hwnd; }
 
-void TWinControl::ApplyTabOrder()
+void ApplyTabOrder(TWinControl& parent, const std::vector<TWinControl*>& order)
 {
     // The dialog keys walk the children in Z order: put them in tab order on top.
     HWND after = HWND_TOP;
-    for (TWinControl* control : tabOrder_) {
+    for (TWinControl* control : order) {
         SetWindowPos(control->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         after = control->Handle();
     }
     // Lifting the fields left their labels behind: each goes back before its own.
-    for (TControl* child : controls_) {
-        auto* label = dynamic_cast<TLabel*>(child);
+    const auto isChild = [&parent](const TControl* control) {
+        for (int i = 0; i < parent.ControlCount(); ++i)
+            if (parent.Controls(i) == control)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+        auto* label = dynamic_cast<TLabel*>(parent.Controls(i));
         TWinControl* field = label != nullptr ? label->GetFocusControl() : nullptr;
-        if (field != nullptr && std::find(controls_.begin(), controls_.end(), field) != controls_.end())
+        if (field != nullptr && isChild(field))
             vcl::win32::PlaceLabel(label->Native().hwnd, field->Handle());
     }
 }
+
+}  // namespace vcl::native

@@ -11,30 +11,11 @@ namespace vcl::win32 {
 
 namespace {
 
-const wchar_t* FormClass()
-{
-    static const std::wstring name = ProgramNamed(L".TForm");
-    return name.c_str();
-}
-
-const wchar_t* ApplicationClass()
-{
-    static const std::wstring name = ProgramNamed(L".TApplication");
-    return name.c_str();
-}
-
-const wchar_t* ParkingClass()
-{
-    static const std::wstring name = ProgramNamed(L".Parking");
-    return name.c_str();
-}
-
+const wchar_t* FormClass() { return OurName(TOurName::FormClass); }
+const wchar_t* ApplicationClass() { return OurName(TOurName::ApplicationClass); }
+const wchar_t* ParkingClass() { return OurName(TOurName::ParkingClass); }
 // Where a form keeps the control that had the focus when it was deactivated.
-const wchar_t* FocusProperty()
-{
-    static const std::wstring name = ProgramNamed(L".focus");
-    return name.c_str();
-}
+const wchar_t* FocusProperty() { return OurName(TOurName::FocusProperty); }
 
 struct TIcons {
     HICON big = nullptr;
@@ -66,6 +47,15 @@ HWND MainFormWindow()
 {
     TForm* form = Application != nullptr ? Application->MainForm() : nullptr;
     return form != nullptr ? form->Handle() : nullptr;
+}
+
+// What both of our top-level windows do with the rest. The system tells
+// every top-level window of a change of the regional settings.
+LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTINGCHANGE)
+        ReadDecimalSeparator();
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -114,13 +104,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             PostQuitMessage(0);
         }
         return 0;
-    case WM_SETTINGCHANGE:
-        ReadDecimalSeparator();
-        break;
     default:
         break;
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    return DefaultProc(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -151,13 +138,10 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         else
             PostQuitMessage(0);
         return 0;
-    case WM_SETTINGCHANGE:
-        ReadDecimalSeparator();
-        break;
     default:
         break;
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    return DefaultProc(hwnd, message, wParam, lParam);
 }
 
 void RegisterClasses()
@@ -239,8 +223,6 @@ HWND MakeForm()
 
 }  // namespace
 
-const wchar_t* FormClassName() { return FormClass(); }
-
 HWND ApplicationWindow()
 {
     HWND& hwnd = ApplicationHandle();
@@ -274,130 +256,50 @@ HWND ParkingWindow()
 
 }  // namespace vcl::win32
 
-TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<TNativeControl>(vcl::win32::MakeForm(), true))
+void vcl::win32::DestroyApplicationWindows()
 {
-    SetColor(clBtnFace);
-    SetFont(TFontData{});
-    SetParentFont(false);
-}
-
-TForm::~TForm() = default;
-
-int TForm::GetClientWidth() const { return Native().width; }
-int TForm::GetClientHeight() const { return Native().height; }
-void TForm::SetClientWidth(const int& value) { ResizeClient(value, Native().height); }
-void TForm::SetClientHeight(const int& value) { ResizeClient(Native().width, value); }
-
-void TForm::SetBorderStyle(const TFormBorderStyle& value)
-{
-    borderStyle_ = value;
-    const vcl::win32::TFrameStyle frame = vcl::win32::FrameStyle(value);
-    HWND hwnd = Handle();
-    const LONG_PTR kept = GetWindowLongPtrW(hwnd, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN);
-    SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(frame.style) | kept);
-    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(frame.exStyle));
-    // The client area keeps its size; the frame around it changes.
-    vcl::win32::ApplyGeometry(*this);
-}
-
-void TForm::ResizeClient(int width, int height)
-{
-    Native().width = std::max(0, width);
-    Native().height = std::max(0, height);
-    vcl::win32::ApplyGeometry(*this);
-}
-
-void TForm::Show()
-{
-    HWND hwnd = Handle();
-    ShowWindow(hwnd, SW_SHOW);
-    UpdateWindow(hwnd);
-    SetForegroundWindow(hwnd);
-    // The first control in the tab order starts with the focus.
-    if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE))
-        SetFocus(first);
-}
-
-void TForm::Close() { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
-
-namespace {
-
-// The dialog keys IsDialogMessage leaves to a dialog's default button.
-bool HandleButtonKey(const TForm& form, const MSG& msg)
-{
-    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE))
-        return false;
-    HWND focus = GetFocus();
-    for (HWND w = focus; w != nullptr && w != form.Handle(); w = GetParent(w))
-        if (SendMessageW(w, CB_GETDROPPEDSTATE, 0, 0) != 0 && dynamic_cast<TComboBox*>(ControlOf(w)) != nullptr)
-            return false;  // the open list takes the key
-    TButton* target = nullptr;
-    if (msg.wParam == VK_RETURN)
-        target = dynamic_cast<TButton*>(ControlOf(focus));
-    for (int i = 0; target == nullptr && i < form.ControlCount(); ++i) {
-        auto* button = dynamic_cast<TButton*>(form.Controls(i));
-        if (button != nullptr && IsWindowVisible(button->Handle()) &&
-            (msg.wParam == VK_RETURN ? button->Default() : button->Cancel()))
-            target = button;
-    }
-    if (target == nullptr)
-        return false;
-    target->Click();
-    return true;
-}
-
-}  // namespace
-
-void vcl::win32::Dispatch(MSG& msg)
-{
-    HWND root = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    auto* form = dynamic_cast<TForm*>(ControlOf(root));
-    if (form != nullptr && (HandleButtonKey(*form, msg) || IsDialogMessageW(root, &msg)))
-        return;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-}
-
-TApplication::TApplication() : TComponent(nullptr) {}
-
-TApplication::~TApplication()
-{
-    // Forms go before the windows that own and hold them.
-    while (ComponentCount() > 0)
-        delete Components(ComponentCount() - 1);
-    for (HWND* hwnd : {&vcl::win32::ApplicationHandle(), &vcl::win32::ParkingHandle()}) {
+    for (HWND* hwnd : {&ApplicationHandle(), &ParkingHandle()}) {
         if (*hwnd != nullptr)
             DestroyWindow(*hwnd);
         *hwnd = nullptr;
     }
 }
 
-void TApplication::Initialize()
+namespace vcl::native {
+
+TNativePtr MakeForm() { return TNativePtr(new TNativeControl(vcl::win32::MakeForm(), true)); }
+
+void SetClientSize(TForm& form, int width, int height)
 {
-    vcl::win32::ApplicationWindow();
-    vcl::win32::ReadDecimalSeparator();
+    form.Native().width = width;
+    form.Native().height = height;
+    vcl::win32::ApplyGeometry(form);
 }
 
-void TApplication::SetTitle(const AnsiString& value)
+void ApplyBorderStyle(TForm& form)
 {
-    title_ = value;
-    // Only the application window: the main window's own title stays its caption.
-    vcl::win32::SetTextOf(vcl::win32::ApplicationWindow(), value);
+    const vcl::win32::TFrameStyle frame = vcl::win32::FrameStyle(form.BorderStyle);
+    HWND hwnd = form.Handle();
+    const LONG_PTR kept = GetWindowLongPtrW(hwnd, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN);
+    SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(frame.style) | kept);
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(frame.exStyle));
+    // The client area keeps its size; the frame around it changes.
+    vcl::win32::ApplyGeometry(form);
 }
 
-void TApplication::Run()
+// The dialog keys find the first control of the tab order themselves: it
+// is the first in Z order (ApplyTabOrder).
+void ShowForm(TForm& form, const std::vector<TWinControl*>& tabOrder)
 {
-    if (mainForm_ == nullptr)
-        return;
-    ShowWindow(vcl::win32::ApplicationWindow(), SW_SHOWNOACTIVATE);
-    mainForm_->Show();
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
-        vcl::win32::Dispatch(msg);
+    (void)tabOrder;
+    HWND hwnd = form.Handle();
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+    SetForegroundWindow(hwnd);
+    if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE))
+        SetFocus(first);
 }
 
-void TApplication::ShowException(const std::exception& e)
-{
-    std::fprintf(stderr, "%s: %s\n", vcl::ProgramName().c_str(), e.what());
-    std::fflush(stderr);
-}
+void CloseForm(TForm& form) { SendMessageW(form.Handle(), WM_CLOSE, 0, 0); }
+
+}  // namespace vcl::native

@@ -11,9 +11,9 @@ using vcl::win32::ToWide;
 
 namespace {
 
-std::unique_ptr<TNativeControl> Make(const wchar_t* className, DWORD style, DWORD exStyle = 0)
+TNativePtr Make(const wchar_t* className, DWORD style, DWORD exStyle = 0)
 {
-    return std::make_unique<TNativeControl>(MakeChild(className, style, exStyle), false);
+    return TNativePtr(new TNativeControl(MakeChild(className, style, exStyle), false));
 }
 
 AnsiString ItemText(HWND box, int index)
@@ -73,11 +73,7 @@ HWND EditPartOf(HWND box)
     return GetComboBoxInfo(box, &info) ? info.hwndItem : nullptr;
 }
 
-const wchar_t* CompletesProperty()
-{
-    static const std::wstring name = vcl::win32::ProgramNamed(L".completes");
-    return name.c_str();
-}
+const wchar_t* CompletesProperty() { return vcl::win32::OurName(vcl::win32::TOurName::CompletesProperty); }
 
 // Completes typed text inline from the items: the first item the text
 // begins with, ignoring case, with the part not typed selected.

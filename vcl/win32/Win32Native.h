@@ -6,6 +6,7 @@
 // the layer's constants if it came before them.
 #include "vcl/forms/Controls.h"
 #include "vcl/forms/Forms.h"
+#include "vcl/forms/Native.h"
 #include "vcl/forms/StdCtrls.h"
 #include "vcl/forms/Windows.h"
 
@@ -31,9 +32,12 @@ struct TNativeControl {
 namespace vcl::win32 {
 
 std::wstring ToWide(std::string_view text);
-// The program's name followed by `suffix`: the names of our window classes
-// and window properties, which must meet no other module's in the process.
-std::wstring ProgramNamed(std::wstring_view suffix);
+
+// The names of our window classes and window properties: the program's name
+// and a suffix ("prog.TForm"), so that they meet no other module's in the
+// process.
+enum class TOurName { FormClass, ApplicationClass, ParkingClass, FocusProperty, ControlProperty, CompletesProperty };
+const wchar_t* OurName(TOurName which);
 AnsiString FromWide(std::wstring_view text);
 AnsiString WindowText(HWND hwnd);
 void SetTextOf(HWND hwnd, const AnsiString& text);
@@ -48,7 +52,9 @@ HINSTANCE Instance();
 HWND ParkingWindow();
 // The hidden owner of every form; it carries the taskbar button.
 HWND ApplicationWindow();
-const wchar_t* FormClassName();
+// Destroys the application window and the parking one; they are made again
+// when next asked for.
+void DestroyApplicationWindows();
 
 // The control a window was made for, or nothing.
 TControl* ControlOf(HWND hwnd);

@@ -1,7 +1,8 @@
 #include "vcl/win32/Win32Native.h"
 
+#include <array>
+
 #include "vcl/rtl/Cp1251.h"
-#include "vcl/forms/Resources.h"
 #include "vcl/rtl/SysUtils.h"
 
 namespace vcl::win32 {
@@ -12,7 +13,16 @@ std::wstring ToWide(std::string_view text)
     return std::wstring(wide.begin(), wide.end());
 }
 
-std::wstring ProgramNamed(std::wstring_view suffix) { return ToWide(vcl::ProgramName()).append(suffix); }
+const wchar_t* OurName(TOurName which)
+{
+    // Asked for once: the program's name is that of its file, which stays.
+    static const std::array<std::wstring, 6> names = [] {
+        const std::wstring program = ToWide(vcl::ProgramName());
+        return std::array<std::wstring, 6>{program + L".TForm", program + L".TApplication", program + L".Parking",
+                                           program + L".focus", program + L".control",      program + L".completes"};
+    }();
+    return names.at(static_cast<std::size_t>(which)).c_str();
+}
 
 AnsiString FromWide(std::wstring_view text)
 {
@@ -45,29 +55,19 @@ int Unscale(int screenPixels) { return MulDiv(screenPixels, 96, Dpi()); }
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
-namespace {
-
 // A property of our own name: the system's windows (a message box, the edit
 // part of a combo box) may use their user data for something else.
-const wchar_t* ControlProperty()
-{
-    static const std::wstring name = ProgramNamed(L".control");
-    return name.c_str();
-}
-
-}  // namespace
-
 TControl* ControlOf(HWND hwnd)
 {
-    return hwnd != nullptr ? static_cast<TControl*>(GetPropW(hwnd, ControlProperty())) : nullptr;
+    return hwnd != nullptr ? static_cast<TControl*>(GetPropW(hwnd, OurName(TOurName::ControlProperty))) : nullptr;
 }
 
 void Bind(HWND hwnd, TControl* control)
 {
     if (control != nullptr)
-        SetPropW(hwnd, ControlProperty(), control);
+        SetPropW(hwnd, OurName(TOurName::ControlProperty), control);
     else
-        RemovePropW(hwnd, ControlProperty());
+        RemovePropW(hwnd, OurName(TOurName::ControlProperty));
 }
 
 void ReadDecimalSeparator()
@@ -80,31 +80,3 @@ void ReadDecimalSeparator()
 }
 
 }  // namespace vcl::win32
-
-namespace vcl {
-
-std::optional<std::string> LoadResource(std::string_view name)
-{
-    const std::wstring wide(name.begin(), name.end());
-    HMODULE module = GetModuleHandleW(nullptr);
-    HRSRC found = FindResourceW(module, wide.c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
-    if (found == nullptr)
-        return std::nullopt;
-    HGLOBAL loaded = ::LoadResource(module, found);
-    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
-    if (bytes == nullptr)
-        return std::nullopt;
-    return std::string(static_cast<const char*>(bytes), SizeofResource(module, found));
-}
-
-}  // namespace vcl
-
-int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
-{
-    (void)uType;  // MB_OK with no icon is the only kind the program shows
-    const std::wstring text = vcl::win32::ToWide(lpText != nullptr ? lpText : "");
-    const std::wstring caption = vcl::win32::ToWide(lpCaption != nullptr ? lpCaption : "");
-    // The system box disables its owner until it is dismissed.
-    MessageBoxW(hWnd, text.c_str(), caption.c_str(), MB_OK);
-    return IDOK;
-}

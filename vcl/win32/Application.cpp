@@ -1,0 +1,72 @@
+// The application's hooks: the application window and the message loop.
+#include "vcl/win32/Win32Native.h"
+
+using vcl::win32::ControlOf;
+
+namespace {
+
+// The dialog keys IsDialogMessage leaves to a dialog's default button.
+bool HandleButtonKey(const TForm& form, const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE))
+        return false;
+    HWND focus = GetFocus();
+    for (HWND w = focus; w != nullptr && w != form.Handle(); w = GetParent(w))
+        if (SendMessageW(w, CB_GETDROPPEDSTATE, 0, 0) != 0 && dynamic_cast<TComboBox*>(ControlOf(w)) != nullptr)
+            return false;  // the open list takes the key
+    TButton* target = nullptr;
+    if (msg.wParam == VK_RETURN)
+        target = dynamic_cast<TButton*>(ControlOf(focus));
+    for (int i = 0; target == nullptr && i < form.ControlCount(); ++i) {
+        auto* button = dynamic_cast<TButton*>(form.Controls(i));
+        if (button != nullptr && IsWindowVisible(button->Handle()) &&
+            (msg.wParam == VK_RETURN ? button->Default() : button->Cancel()))
+            target = button;
+    }
+    if (target == nullptr)
+        return false;
+    target->Click();
+    return true;
+}
+
+}  // namespace
+
+void vcl::win32::Dispatch(MSG& msg)
+{
+    HWND root = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    auto* form = dynamic_cast<TForm*>(ControlOf(root));
+    if (form != nullptr && (HandleButtonKey(*form, msg) || IsDialogMessageW(root, &msg)))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+namespace vcl::native {
+
+void StartToolkit()
+{
+    vcl::win32::ApplicationWindow();
+    vcl::win32::ReadDecimalSeparator();
+}
+
+// Only the application window: the main window's own title stays its caption.
+void SetTitle(const AnsiString& title) { vcl::win32::SetTextOf(vcl::win32::ApplicationWindow(), title); }
+
+int RunMessageLoop(TForm& mainForm)
+{
+    ShowWindow(vcl::win32::ApplicationWindow(), SW_SHOWNOACTIVATE);
+    mainForm.Show();
+    MSG msg{};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        vcl::win32::Dispatch(msg);
+    return static_cast<int>(msg.wParam);
+}
+
+// Nothing of the system's can hang here: the windows go, the process goes on.
+void StopToolkit(int exitCode)
+{
+    (void)exitCode;
+    vcl::win32::DestroyApplicationWindows();
+}
+
+}  // namespace vcl::native
