@@ -10,7 +10,7 @@ run_packages=(
   qt6-wayland qt6-translations-l10n fonts-liberation2
 )
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
   libmpfr-dev libgmp-dev
   locales
   xvfb xauth xdotool x11-utils xclip openbox

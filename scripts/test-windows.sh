@@ -26,5 +26,5 @@ for target in i686 x86_64; do
   echo "== $target"
   cmake --preset "windows-$target" -B "$build/windows-$target" >/dev/null
   cmake --build "$build/windows-$target" -j "$(nproc)"
-  ctest --test-dir "$build/windows-$target" --output-on-failure -j "$(nproc)" --timeout 300
+  ctest --test-dir "$build/windows-$target" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300
 done

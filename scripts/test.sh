@@ -9,11 +9,14 @@ bash scripts/setup.sh
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 cmake --preset test >/dev/null
 cmake --build build/test -j "$(nproc)"
-# The Debian package: built without sanitizers, installed, started, removed.
-bash tests/package/PackageTest.sh
 # The release files, built twice from this commit: the same bytes both times.
-bash tests/package/ReproducibleTest.sh
+# The first build's files stay for the package test.
+bash tests/package/ReproducibleTest.sh --keep build/tested-release
+# The Debian package that ships: installed, started, removed. It waits for any
+# other package test on this machine.
+bash tests/package/PackageTest.sh build/tested-release/quarterwave_*_amd64.deb
 # Each fuzz target for a bounded time; scripts/fuzz.sh --seconds N runs longer.
 bash scripts/fuzz.sh --seconds 20
 # Last, so that its summary closes the run.
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600
+# Each test carries its own timeout.
+ctest --test-dir build/test --output-on-failure --no-tests=error -j "$(nproc)"

@@ -2,7 +2,20 @@
 # Runs scripts/release.sh twice from the same commit, in build directories
 # whose paths differ (and differ in length), and checks that the two give the
 # same SHA256SUMS; then checks what the files hold.
+#
+#   ReproducibleTest.sh [--keep DIR]
+#
+# --keep DIR leaves the checked files of the first run in DIR (the package
+# test installs that .deb).
 set -euo pipefail
+
+keep=""
+if [ "${1:-}" = --keep ] && [ -n "${2:-}" ]; then
+    keep="$(realpath -m "$2")"
+elif [ $# -gt 0 ]; then
+    echo "usage: $0 [--keep DIR]" >&2
+    exit 2
+fi
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d /tmp/quarterwave-release.XXXXXX)"
@@ -58,5 +71,11 @@ done
 # No path of either build tree or of the sources in anything shipped.
 if grep -rlaF -e "$work" -e "$source_dir" "$unpacked"; then
     fail "build paths in the files above"
+fi
+if [ -n "$keep" ]; then
+    rm -rf "$keep"
+    mkdir -p "$(dirname "$keep")"
+    cp -a "$dist" "$keep"
+    echo "release files kept in $keep"
 fi
 echo "reproducible release OK: $(tr '\n' ' ' <"$dist/SHA256SUMS")"
