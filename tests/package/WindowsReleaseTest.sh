@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Starts under Wine what ships for Windows, as built by scripts/release.sh:
+# the exe of each zip, and each Windows Installer package, installed silently
+# into a fresh prefix, started through its Start menu shortcut and removed.
+#
+# Usage: WindowsReleaseTest.sh BUILD_ROOT
+# BUILD_ROOT holds windows-i686 and windows-x86_64 as scripts/test-windows.sh
+# builds them (DriveProgram, ShortcutInfo); DISPLAY must be set.
+set -euo pipefail
+
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build_root="$(realpath "$1")"
+work="$(mktemp -d /tmp/quarterwave-windows-release.XXXXXX)"
+export QW_WINEPREFIX="$work/prefix"
+# No desktop files or icons of the host's own menus for the shortcut.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wine_run() { "$source_dir/tests/win32/wine-run.sh" "$@"; }
+# The prefix's wineserver is ours; the files go once it has saved the registry and left.
+trap 'WINEPREFIX="$QW_WINEPREFIX" wineserver -w 2>/dev/null || true; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY for the windows"
+
+title="$(sed -n 's/^ *Application->Title = "\(.*\)";$/\1/p' "$source_dir/app/Project1.cpp")"
+[ -n "$title" ] || fail "no Application->Title in app/Project1.cpp"
+window_tests="DriveProgram.MainWindowStandsWhereDesignedWithAnEmptyTitle"
+window_tests+=":DriveProgram.TaskbarButtonBelongsToTheApplicationWindow:DriveProgram.ClickWritesTheLength"
+
+echo "== release"
+QW_RELEASE_BUILD="$work/build" QW_DIST="$work/dist" bash "$source_dir/scripts/release.sh" >"$work/release.log" 2>&1 ||
+    fail "release.sh: $(tail -30 "$work/release.log")"
+dist="$work/dist"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/build/linux/CMakeCache.txt")"
+# The program's name as the build wrote it into the package's source.
+program="$(python3 -c 'import sys, xml.etree.ElementTree as T
+print(T.parse(sys.argv[1]).find(".//{*}File").get("Name").removesuffix(".exe"))' "$work/build/windows-i686/program.wxs")"
+
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+# DriveProgram's window tests, run against the program or shortcut given.
+drive() {
+    local target="$1" program="$2" locale="$3"
+    QW_PROGRAM_UNDER_TEST="$(windows_path "$program")" LC_ALL="$locale" \
+        wine_run "$build_root/windows-$target/tests/win32/DriveProgram.exe" --gtest_filter="$window_tests" \
+        >"$work/drive.log" 2>&1 || fail "$program: $(cat "$work/drive.log")"
+    grep -q "\[  PASSED  \] 3 tests" "$work/drive.log" || fail "$program: $(cat "$work/drive.log")"
+}
+# Everything of the prefix a package could leave behind: its files and
+# folders, and its registry keys and values, with Wine's own time stamps cut.
+snapshot() {
+    WINEPREFIX="$QW_WINEPREFIX" wineserver -w
+    (cd "$QW_WINEPREFIX" && find drive_c -path drive_c/windows -prune -o -print | sort
+     sed -e '/^#time=/d' -e 's/^\(\[.*\]\) [0-9]*$/\1/' user.reg system.reg)
+}
+# The Add/Remove Programs entries named after the program, one line each:
+# key, publisher, version, icon.
+uninstall_entries() {
+    local hive
+    for hive in HKCU HKLM; do
+        wine_run reg export "$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" \
+            "$(windows_path "$work/$hive.reg")" /y >/dev/null 2>&1 || : >"$work/$hive.reg"
+    done
+    python3 - "$title" "$work/HKCU.reg" "$work/HKLM.reg" <<'EOF'
+import re, sys
+title = sys.argv[1]
+for path in sys.argv[2:]:
+    raw = open(path, "rb").read()
+    text = raw.decode("utf-16") if raw.startswith(b"\xff\xfe") else raw.decode("utf-8", "replace")
+    for key, body in re.findall(r"^\[([^\]]*)\]\r?\n(.*?)(?=^\[|\Z)", text, re.M | re.S):
+        values = {name: value.replace("\\\\", "\\")
+                  for name, value in re.findall(r'^"([^"]*)"="((?:[^"\\]|\\.)*)"', body, re.M)}
+        if values.get("DisplayName") == title:
+            print(key.rsplit("\\", 1)[1], values.get("Publisher"), values.get("DisplayVersion"),
+                  values.get("DisplayIcon"), sep="\t")
+EOF
+}
+unix_path() { WINEPREFIX="$QW_WINEPREFIX" winepath -u "$1" 2>/dev/null; }
+
+wine_run cmd /c exit >/dev/null 2>&1
+snapshot >"$work/before"
+profile="$(cd "$QW_WINEPREFIX/drive_c/users" && for u in *; do [ "$u" = Public ] || echo "$QW_WINEPREFIX/drive_c/users/$u"; done)"
+installed="$profile/AppData/Local/Programs/$program/$program.exe"
+shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/$title.lnk"
+
+# i686 first, then x86_64 over it: one version's other build replaces it.
+for target in i686 x86_64; do
+    name="$program-$version-windows-$target"
+    echo "== $name.zip"
+    (cd "$work" && python3 -m zipfile -e "$dist/$name.zip" "zip-$target")
+    zipped="$work/zip-$target/$name/$program.exe"
+    drive "$target" "$zipped" C
+
+    echo "== $name.msi"
+    msi="$dist/$name.msi"
+    product_code="$(msiinfo export "$msi" Property | sed -n 's/^ProductCode\t\(.*\)\r$/\1/p')"
+    [ -n "$product_code" ] || fail "$name.msi: no ProductCode"
+    wine_run msiexec /i "$(windows_path "$msi")" /qn >"$work/msiexec.log" 2>&1 ||
+        fail "msiexec /i $name.msi: $(cat "$work/msiexec.log")"
+    cmp "$installed" "$zipped" || fail "$name.msi installed another exe than the zip's"
+    [ -f "$shortcut" ] || fail "no Start menu shortcut \"$title\": $(ls "$(dirname "$shortcut")")"
+    wine_run "$build_root/windows-$target/tests/win32/ShortcutInfo.exe" "$(windows_path "$shortcut")" \
+        >"$work/shortcut" 2>/dev/null || fail "cannot read the shortcut"
+    link_value() { sed -n "s/^$1=//p" "$work/shortcut"; }
+    [ "$(unix_path "$(link_value target)")" = "$installed" ] || fail "shortcut target $(link_value target)"
+    [ "$(unix_path "$(link_value workdir)")" = "$(dirname "$installed")" ] || fail "shortcut folder $(link_value workdir)"
+    icon="$(link_value icon)"
+    [ "${icon##*,}" = 0 ] || fail "shortcut icon $icon"
+    cmp -s "$(unix_path "${icon%,*}")" "$source_dir/app/MainIcon.ico" || fail "shortcut icon $icon is not the program's"
+
+    entries="$(uninstall_entries)"
+    [ "$(wc -l <<<"$entries")" = 1 ] || fail "Add/Remove Programs lists \"$title\" other than once: $entries"
+    IFS=$'\t' read -r key publisher display_version display_icon <<<"$entries"
+    [ "$key" = "$product_code" ] || fail "the entry is $key, not $name.msi's $product_code"
+    [ "$publisher" = "the $program authors" ] || fail "publisher $publisher"
+    [ "$display_version" = "$version" ] || fail "version $display_version"
+    cmp -s "$(unix_path "$display_icon")" "$source_dir/app/MainIcon.ico" || fail "entry icon $display_icon"
+
+    drive "$target" "$shortcut" ru_RU.UTF-8
+done
+
+echo "== removal"
+wine_run msiexec /x "$(windows_path "$msi")" /qn >"$work/msiexec.log" 2>&1 ||
+    fail "msiexec /x: $(cat "$work/msiexec.log")"
+snapshot >"$work/after"
+diff "$work/before" "$work/after" >"$work/left" || fail "left behind:
+$(cat "$work/left")"
+echo "Windows release OK: both zips' exes and both installers, installed, started and removed"
