@@ -16,7 +16,7 @@ export QW_WINEPREFIX="$work/prefix"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 wine_run() { "$source_dir/tests/win32/wine-run.sh" "$@"; }
 # The prefix's wineserver is ours; the files go once it has saved the registry and left.
-trap 'WINEPREFIX="$QW_WINEPREFIX" wineserver -w 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'WINEPREFIX="$QW_WINEPREFIX" wineserver -w 2>/dev/null || true; [ -n "${QW_KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY for the windows"
 
@@ -35,32 +35,67 @@ program="$(python3 -c 'import sys, xml.etree.ElementTree as T
 print(T.parse(sys.argv[1]).find(".//{*}File").get("Name").removesuffix(".exe"))' "$work/build/windows-i686/program.wxs")"
 
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-# DriveProgram's window tests, run against the program or shortcut given.
+# DriveProgram's window tests, run against the program or shortcut given
+# by its Windows path.
 drive() {
     local target="$1" program="$2" locale="$3"
-    QW_PROGRAM_UNDER_TEST="$(windows_path "$program")" LC_ALL="$locale" \
+    QW_PROGRAM_UNDER_TEST="$program" LC_ALL="$locale" \
         wine_run "$build_root/windows-$target/tests/win32/DriveProgram.exe" --gtest_filter="$window_tests" \
         >"$work/drive.log" 2>&1 || fail "$program: $(cat "$work/drive.log")"
     grep -q "\[  PASSED  \] 3 tests" "$work/drive.log" || fail "$program: $(cat "$work/drive.log")"
 }
 # Everything of the prefix a package could leave behind: its files and
-# folders, and its registry keys and values, with Wine's own time stamps cut.
+# folders, and its registry keys and values. Left out: Wine's time stamps;
+# the device classes, which Wine's display driver writes anew each session;
+# the font lists, which Wine's 32-bit GDI writes when it first needs them;
+# and what Windows Installer keeps for itself whatever is installed, its
+# cache folder and its registration keys, as long as they are empty.
 snapshot() {
     WINEPREFIX="$QW_WINEPREFIX" wineserver -w
-    (cd "$QW_WINEPREFIX" && find drive_c -path drive_c/windows -prune -o -print | sort
-     sed -e '/^#time=/d' -e 's/^\(\[.*\]\) [0-9]*$/\1/' user.reg system.reg)
+    python3 - "$QW_WINEPREFIX" <<'EOF'
+import os, re, sys
+prefix = sys.argv[1]
+engine_folder = re.compile(r"drive_c/users/[^/]+/AppData/Roaming/Microsoft/Installer$")
+for root, folders, files in os.walk(os.path.join(prefix, "drive_c")):
+    folders[:] = sorted(f for f in folders if os.path.join(root, f) != os.path.join(prefix, "drive_c", "windows"))
+    for name in folders + sorted(files):
+        path = os.path.relpath(os.path.join(root, name), prefix)
+        if not (engine_folder.search(path) and not os.listdir(os.path.join(root, name))):
+            print(path)
+wine_fonts = re.compile(r"\\\\Windows( NT)?\\\\CurrentVersion\\\\Fonts\]$")
+engine_key = re.compile(r"^\[Software\\\\Microsoft\\\\(Windows\\\\CurrentVersion\\\\)?Installer\\\\")
+for hive in ("user.reg", "system.reg"):
+    text = open(os.path.join(prefix, hive), encoding="utf-8", errors="replace").read()
+    for block in text.split("\n\n"):
+        lines = [l for l in block.splitlines() if l and not l.startswith("#time=")]
+        if not lines or not lines[0].startswith("["):
+            continue
+        key = re.sub(r"\] \d+$", "]", lines[0])
+        if key.startswith("[System\\\\CurrentControlSet\\\\Control\\\\Class\\\\") or wine_fonts.search(key):
+            continue
+        if engine_key.match(key) and len(lines) == 1:
+            continue
+        print(key, *lines[1:], sep="\n")
+EOF
 }
 # The Add/Remove Programs entries named after the program, one line each:
-# key, publisher, version, icon.
+# key, publisher, version; then the icon that Windows Installer registered
+# for it, which is what Add/Remove Programs shows for an installer's entry.
 uninstall_entries() {
-    local hive
-    for hive in HKCU HKLM; do
-        wine_run reg export "$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" \
-            "$(windows_path "$work/$hive.reg")" /y >/dev/null 2>&1 || : >"$work/$hive.reg"
+    local key view i=0
+    # Both registry views: a 32-bit package's entry is in the 32-bit one.
+    for key in 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+        'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+        'HKCU\Software\Microsoft\Installer\Products'; do
+        for view in 32 64; do
+            i=$((i + 1))
+            wine_run reg export "$key" "$(windows_path "$work/key$i.reg")" /y /reg:$view >/dev/null 2>&1 ||
+                : >"$work/key$i.reg"
+        done
     done
-    python3 - "$title" "$work/HKCU.reg" "$work/HKLM.reg" <<'EOF'
+    python3 - "$title" "$work"/key[1-6].reg <<'EOF'
 import re, sys
-title = sys.argv[1]
+title, entries, icons = sys.argv[1], {}, set()
 for path in sys.argv[2:]:
     raw = open(path, "rb").read()
     text = raw.decode("utf-16") if raw.startswith(b"\xff\xfe") else raw.decode("utf-8", "replace")
@@ -68,26 +103,36 @@ for path in sys.argv[2:]:
         values = {name: value.replace("\\\\", "\\")
                   for name, value in re.findall(r'^"([^"]*)"="((?:[^"\\]|\\.)*)"', body, re.M)}
         if values.get("DisplayName") == title:
-            print(key.rsplit("\\", 1)[1], values.get("Publisher"), values.get("DisplayVersion"),
-                  values.get("DisplayIcon"), sep="\t")
+            entries[key.rsplit("\\", 1)[1]] = (values.get("Publisher"), values.get("DisplayVersion"))
+        if values.get("ProductName") == title and "ProductIcon" in values:
+            icons.add(values["ProductIcon"])
+for key, (publisher, version) in sorted(entries.items()):
+    print(key, publisher, version, sep="\t")
+for icon in sorted(icons):
+    print("icon", icon, sep="\t")
 EOF
 }
-unix_path() { WINEPREFIX="$QW_WINEPREFIX" winepath -u "$1" 2>/dev/null; }
+unix_path() { realpath -m "$(WINEPREFIX="$QW_WINEPREFIX" winepath -u "$1" 2>/dev/null)"; }
 
-wine_run cmd /c exit >/dev/null 2>&1
-snapshot >"$work/before"
-profile="$(cd "$QW_WINEPREFIX/drive_c/users" && for u in *; do [ "$u" = Public ] || echo "$QW_WINEPREFIX/drive_c/users/$u"; done)"
+profile="$(wine_run cmd /c echo %USERPROFILE% 2>/dev/null | tr -d '\r')"
+profile="$(unix_path "$profile")"
 installed="$profile/AppData/Local/Programs/$program/$program.exe"
 shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/$title.lnk"
 
-# i686 first, then x86_64 over it: one version's other build replaces it.
 for target in i686 x86_64; do
     name="$program-$version-windows-$target"
     echo "== $name.zip"
     (cd "$work" && python3 -m zipfile -e "$dist/$name.zip" "zip-$target")
-    zipped="$work/zip-$target/$name/$program.exe"
-    drive "$target" "$zipped" C
+    drive "$target" "$(windows_path "$work/zip-$target/$name/$program.exe")" C
+done
 
+# The prefix once both builds have run in it, so that what Wine sets up
+# when a program of either first starts is in it already.
+snapshot >"$work/before"
+# i686 first, then x86_64 over it: one version's other build replaces it.
+for target in i686 x86_64; do
+    name="$program-$version-windows-$target"
+    zipped="$work/zip-$target/$name/$program.exe"
     echo "== $name.msi"
     msi="$dist/$name.msi"
     product_code="$(msiinfo export "$msi" Property | sed -n 's/^ProductCode\t\(.*\)\r$/\1/p')"
@@ -105,15 +150,19 @@ for target in i686 x86_64; do
     [ "${icon##*,}" = 0 ] || fail "shortcut icon $icon"
     cmp -s "$(unix_path "${icon%,*}")" "$source_dir/app/MainIcon.ico" || fail "shortcut icon $icon is not the program's"
 
-    entries="$(uninstall_entries)"
+    uninstall_entries >"$work/entries"
+    entries="$(grep -v '^icon' "$work/entries" || true)"
     [ "$(wc -l <<<"$entries")" = 1 ] || fail "Add/Remove Programs lists \"$title\" other than once: $entries"
-    IFS=$'\t' read -r key publisher display_version display_icon <<<"$entries"
+    IFS=$'\t' read -r key publisher display_version <<<"$entries"
     [ "$key" = "$product_code" ] || fail "the entry is $key, not $name.msi's $product_code"
     [ "$publisher" = "the $program authors" ] || fail "publisher $publisher"
     [ "$display_version" = "$version" ] || fail "version $display_version"
-    cmp -s "$(unix_path "$display_icon")" "$source_dir/app/MainIcon.ico" || fail "entry icon $display_icon"
+    display_icon="$(sed -n 's/^icon\t//p' "$work/entries")"
+    [ -n "$display_icon" ] && cmp -s "$(unix_path "$display_icon")" "$source_dir/app/MainIcon.ico" ||
+        fail "entry icon \"$display_icon\" is not the program's"
 
-    drive "$target" "$shortcut" ru_RU.UTF-8
+    # From the Start menu, where Wine's shell resolves links only by their C: path.
+    drive "$target" "$(WINEPREFIX="$QW_WINEPREFIX" winepath -w "$shortcut")" ru_RU.UTF-8
 done
 
 echo "== removal"

@@ -141,15 +141,27 @@ protected:
         const std::wstring path = ProgramUnderTest();
         if (IsShortcut(path)) {
             // As Explorer starts it: the shell reads the target from the link.
+            // Wine's shell hands back no process then; it is the one whose
+            // application window comes up.
             SHELLEXECUTEINFOW shell{};
             shell.cbSize = sizeof shell;
             shell.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
             shell.lpFile = path.c_str();
             shell.nShow = SW_SHOWNORMAL;
-            ASSERT_TRUE(ShellExecuteExW(&shell) && shell.hProcess != nullptr)
-                << "cannot start " << Narrow(path) << ": error " << GetLastError();
+            ASSERT_TRUE(ShellExecuteExW(&shell)) << "cannot start " << Narrow(path) << ": error " << GetLastError();
             process.hProcess = shell.hProcess;
-            process.dwProcessId = GetProcessId(shell.hProcess);
+            if (process.hProcess == nullptr) {
+                ASSERT_TRUE(WaitFor([&] {
+                    HWND application = FindWindowW(nullptr, ApplicationTitle.c_str());
+                    return application != nullptr && GetWindowThreadProcessId(application, &process.dwProcessId);
+                })) << "nothing came up from "
+                    << Narrow(path);
+                process.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
+                                               FALSE, process.dwProcessId);
+                ASSERT_NE(process.hProcess, nullptr);
+            } else {
+                process.dwProcessId = GetProcessId(process.hProcess);
+            }
         } else {
             STARTUPINFOW startup{};
             startup.cb = sizeof startup;
