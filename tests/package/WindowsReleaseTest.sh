@@ -5,7 +5,8 @@
 #
 # Usage: WindowsReleaseTest.sh BUILD_ROOT
 # BUILD_ROOT holds windows-i686 and windows-x86_64 as scripts/test-windows.sh
-# builds them (DriveProgram, ShortcutInfo); DISPLAY must be set.
+# builds them (DriveProgram, ShortcutInfo); DISPLAY must be set. QW_KEEP=1
+# keeps the scratch folder (prefix, release files, logs) for a look after.
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -15,8 +16,8 @@ export QW_WINEPREFIX="$work/prefix"
 # No desktop files or icons of the host's own menus for the shortcut.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 wine_run() { "$source_dir/tests/win32/wine-run.sh" "$@"; }
-# The prefix's wineserver is ours; the files go once it has saved the registry and left.
-trap 'WINEPREFIX="$QW_WINEPREFIX" wineserver -w 2>/dev/null || true; [ -n "${QW_KEEP:-}" ] || rm -rf "$work"' EXIT
+# The prefix and its wineserver are ours alone: ended with what still runs in it.
+trap 'WINEPREFIX="$QW_WINEPREFIX" wineserver -k 2>/dev/null || true; [ -n "${QW_KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY for the windows"
 
@@ -51,7 +52,9 @@ drive() {
 # and what Windows Installer keeps for itself whatever is installed, its
 # cache folder and its registration keys, as long as they are empty.
 snapshot() {
-    WINEPREFIX="$QW_WINEPREFIX" wineserver -w
+    # The registry is on disk once the wineserver has left, which it does
+    # a few seconds after its last program.
+    WINEPREFIX="$QW_WINEPREFIX" timeout 60 wineserver -w || fail "a program still runs in the prefix"
     python3 - "$QW_WINEPREFIX" <<'EOF'
 import os, re, sys
 prefix = sys.argv[1]
@@ -158,8 +161,9 @@ for target in i686 x86_64; do
     [ "$publisher" = "the $program authors" ] || fail "publisher $publisher"
     [ "$display_version" = "$version" ] || fail "version $display_version"
     display_icon="$(sed -n 's/^icon\t//p' "$work/entries")"
-    [ -n "$display_icon" ] && cmp -s "$(unix_path "$display_icon")" "$source_dir/app/MainIcon.ico" ||
+    if [ -z "$display_icon" ] || ! cmp -s "$(unix_path "$display_icon")" "$source_dir/app/MainIcon.ico"; then
         fail "entry icon \"$display_icon\" is not the program's"
+    fi
 
     # From the Start menu, where Wine's shell resolves links only by their C: path.
     drive "$target" "$(WINEPREFIX="$QW_WINEPREFIX" winepath -w "$shortcut")" ru_RU.UTF-8
