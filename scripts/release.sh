@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release files into dist/: the Debian package, a zip for each
-# Windows target and SHA256SUMS. Two runs from the same commit give the same
+# Builds the release files into dist/: the Debian package, a zip and a
+# Windows Installer package for each Windows target, and SHA256SUMS. Two runs from the same commit give the same
 # bytes, whatever the build directory (tests/package/ReproducibleTest.sh).
 #
 # Arguments go to the Linux configure step: the publisher's values, e.g.
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 source scripts/Packages.sh
 install_missing cmake g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git \
-  g++-mingw-w64-i686 g++-mingw-w64-x86-64
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools
 
 source_dir="$PWD"
 build="$(realpath -m "${QW_RELEASE_BUILD:-build/release-files}")"
@@ -69,9 +69,13 @@ for target in i686 x86_64; do
     <LICENSE >"$stage/LICENSE"
   python3 scripts/release-zip.py "$dist/$name.zip" "$SOURCE_DATE_EPOCH" \
     "$name/quarterwave.exe=$stage/quarterwave.exe" "$name/README.txt=$stage/README.txt" "$name/LICENSE=$stage/LICENSE"
+  # The installer holds the same stripped exe as the zip.
+  case "$target" in i686) msi_arch=x86 ;; x86_64) msi_arch=x64 ;; esac
+  python3 scripts/release-msi.py "$dist/$name.msi" "$SOURCE_DATE_EPOCH" "$msi_arch" \
+    "$build/windows-$target/program.wxs" "$stage/quarterwave.exe" app/MainIcon.ico
 done
 
-(cd "$dist" && sha256sum -- *.deb *.zip >SHA256SUMS)
+(cd "$dist" && sha256sum -- *.deb *.zip *.msi >SHA256SUMS)
 echo "== $dist"
 ls -l "$dist"
 cat "$dist/SHA256SUMS"

@@ -28,3 +28,5 @@ for target in i686 x86_64; do
   cmake --build "$build/windows-$target" -j "$(nproc)"
   ctest --test-dir "$build/windows-$target" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300
 done
+# The release files themselves: each zip's exe and each installer, on this display.
+bash tests/package/WindowsReleaseTest.sh "$build"

@@ -5,6 +5,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdlib>
 #include <functional>
@@ -101,6 +102,33 @@ RECT RectInClient(HWND child, HWND parent)
     return r;
 }
 
+// The build's own exe, unless QW_PROGRAM_UNDER_TEST names another: a shipped
+// copy, or the shortcut an installer made (tests/package/WindowsReleaseTest.sh).
+std::wstring ProgramUnderTest()
+{
+    wchar_t named[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"QW_PROGRAM_UNDER_TEST", named, MAX_PATH);
+    if (length > 0 && length < MAX_PATH)
+        return named;
+    std::wstring path;
+    for (const char* c = QW_PROGRAM; *c != '\0'; ++c)
+        path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    return path;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+    utf8.pop_back();
+    return utf8;
+}
+
+bool IsShortcut(const std::wstring& path)
+{
+    return path.size() > 4 && CompareStringOrdinal(path.c_str() + path.size() - 4, 4, L".lnk", 4, TRUE) == CSTR_EQUAL;
+}
+
 HWND FocusOf(DWORD thread)
 {
     GUITHREADINFO info{};
@@ -112,15 +140,38 @@ class DriveProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        std::wstring path;
-        for (const char* c = QW_PROGRAM; *c != '\0'; ++c)
-            path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-        std::wstring commandLine = L"\"" + path + L"\"";
-        ASSERT_TRUE(CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &process))
-            << "cannot start " << QW_PROGRAM << ": error " << GetLastError();
+        const std::wstring path = ProgramUnderTest();
+        if (IsShortcut(path)) {
+            // As Explorer starts it: the shell reads the target from the link.
+            // Wine's shell hands back no process then; it is the one whose
+            // application window comes up.
+            SHELLEXECUTEINFOW shell{};
+            shell.cbSize = sizeof shell;
+            shell.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+            shell.lpFile = path.c_str();
+            shell.nShow = SW_SHOWNORMAL;
+            ASSERT_TRUE(ShellExecuteExW(&shell)) << "cannot start " << Narrow(path) << ": error " << GetLastError();
+            process.hProcess = shell.hProcess;
+            if (process.hProcess == nullptr) {
+                ASSERT_TRUE(WaitFor([&] {
+                    HWND application = FindWindowW(nullptr, ApplicationTitle.c_str());
+                    return application != nullptr && GetWindowThreadProcessId(application, &process.dwProcessId);
+                })) << "nothing came up from "
+                    << Narrow(path);
+                process.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
+                                               FALSE, process.dwProcessId);
+                ASSERT_NE(process.hProcess, nullptr);
+            } else {
+                process.dwProcessId = GetProcessId(process.hProcess);
+            }
+        } else {
+            STARTUPINFOW startup{};
+            startup.cb = sizeof startup;
+            std::wstring commandLine = L"\"" + path + L"\"";
+            ASSERT_TRUE(CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                       &startup, &process))
+                << "cannot start " << Narrow(path) << ": error " << GetLastError();
+        }
         WaitForInputIdle(process.hProcess, Patience);
         // The main window: visible, and owned by the window that names the program.
         ASSERT_TRUE(WaitFor([&] {
@@ -165,7 +216,8 @@ protected:
             TerminateProcess(process.hProcess, 99);
             WaitForSingleObject(process.hProcess, Patience);
         }
-        CloseHandle(process.hThread);
+        if (process.hThread != nullptr)
+            CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
 
@@ -248,10 +300,10 @@ TEST_F(DriveProgram, TaskbarButtonBelongsToTheApplicationWindow)
     EXPECT_EQ(GetWindow(application, GW_OWNER), nullptr);
     // Wine answers WM_GETICON from another process with nothing, so the icon
     // is checked where the system takes it from: the program's resources.
-    std::wstring path;
-    for (const char* c = QW_PROGRAM; *c != '\0'; ++c)
-        path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    HMODULE image = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    ASSERT_TRUE(QueryFullProcessImageNameW(process.hProcess, 0, path, &size));
+    HMODULE image = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(image, nullptr);
     EXPECT_NE(LoadImageW(image, L"MAINICON", IMAGE_ICON, 32, 32, 0), nullptr);
     EXPECT_NE(FindResourceW(image, L"TFORM1", MAKEINTRESOURCEW(10)), nullptr);  // RT_RCDATA
