@@ -1,0 +1,142 @@
+// The decimal symbol changed while the program runs, the way the regional
+// settings change it: SetLocaleInfoW, then WM_SETTINGCHANGE with "intl" to
+// every top-level window. The real TForm1 lives in this process, and the
+// change is made from here: Wine keeps the regional settings a process has
+// read, so there a change made by another process never reaches it.
+#include "vcl/win32/Win32Native.h"
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/Unit1.h"
+
+namespace {
+
+std::wstring Text(HWND hwnd)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::string Narrow(const std::wstring& text)  // for failure messages
+{
+    std::string utf8(text.size() * 3 + 1, '\0');
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(),
+                                      static_cast<int>(utf8.size()), nullptr, nullptr);
+    utf8.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    return utf8;
+}
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        vcl::win32::Dispatch(msg);
+}
+
+// A text the program cannot read brings up its message box, which would wait
+// for a user: it is answered as soon as it is up, and counted.
+int boxesShown = 0;
+
+BOOL CALLBACK AnswerBox(HWND hwnd, LPARAM)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(hwnd, name, 16);
+    if (IsWindowVisible(hwnd) && std::wstring(name) == L"#32770") {
+        ++boxesShown;
+        PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+    }
+    return TRUE;
+}
+
+void CALLBACK WatchForBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0); }
+
+std::wstring DecimalSymbol()
+{
+    wchar_t symbol[8] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8);
+    return symbol;
+}
+
+// As the regional settings do it.
+bool ChangeDecimalSymbol(const std::wstring& symbol)
+{
+    if (!SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol.c_str()))
+        return false;
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 5000,
+                        &ignored);
+    Pump();
+    return true;
+}
+
+class RegionalSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        original = DecimalSymbol();
+        ASSERT_FALSE(original.empty());
+        form = std::make_unique<TForm1>(nullptr);
+        form->Show();
+        Pump();
+        timer = SetTimer(nullptr, 0, 20, WatchForBoxes);
+    }
+
+    // The user's own symbol comes back, for the suites after this one.
+    void TearDown() override
+    {
+        KillTimer(nullptr, timer);
+        form.reset();
+        EXPECT_TRUE(ChangeDecimalSymbol(original));
+        EXPECT_EQ(DecimalSymbol(), original);
+    }
+
+    // What the length field shows after a click, or that the data were refused.
+    std::wstring Calculate(const std::wstring& frequency)
+    {
+        const int before = boxesShown;
+        SetWindowTextW(form->Edit1->Handle(), frequency.c_str());
+        SendMessageW(form->Button1->Handle(), BM_CLICK, 0, 0);
+        Pump();
+        return boxesShown != before ? L"(refused)" : Text(form->Edit2->Handle());
+    }
+
+    std::wstring original;
+    UINT_PTR timer = 0;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(RegionalSettings, NextLengthUsesTheSymbolSetWhileRunning)
+{
+    ASSERT_EQ(Narrow(Calculate(L"145")), Narrow(L"0" + original + L"517241379310345"));
+    struct TRow {
+        const wchar_t* set;   // in the regional settings
+        const wchar_t* used;  // by the program
+    } const rows[] = {
+        {L",", L","},      {L".", L"."}, {L"\u00B7", L"\u00B7"},  // the middle dot, one byte in Windows-1251
+        {L"\u066B", L"."},                                        // the Arabic one is not in Windows-1251: the default
+        {L",", L","},                                             // and back to a common one
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(Narrow(row.set));
+        ASSERT_TRUE(ChangeDecimalSymbol(row.set)) << "error " << GetLastError();
+        const std::wstring length = L"0" + std::wstring(row.used) + L"517241379310345";
+        EXPECT_EQ(Narrow(Calculate(L"145")), Narrow(length)) << "written";
+        EXPECT_EQ(Narrow(Calculate(L"1" + std::wstring(row.used) + L"45e2")), Narrow(length)) << "read";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests happens at build time, where there may be no display.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    Application->Initialize();
+    return RUN_ALL_TESTS();
+}
