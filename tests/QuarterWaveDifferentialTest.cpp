@@ -1,18 +1,14 @@
-#include "calc/QuarterWave.h"
+#include "tests/QuarterWaveComparison.h"
 #include "tests/reference/DifferentialCases.h"
 #include "tests/reference/ExactQuarterWave.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace {
-
-using differential::Escape;
 
 // QW_DIFF_CASES=N runs N cases per separator instead of the default.
 long CaseCount()
@@ -26,8 +22,6 @@ long CaseCount()
         throw std::invalid_argument(std::string("QW_DIFF_CASES is not a count: ") + text);
     return n;
 }
-
-std::string Show(const std::optional<std::string>& result) { return result ? Escape(*result) : "(failure)"; }
 
 class QuarterWaveDifferentialTest : public testing::TestWithParam<char> {
 protected:
@@ -45,30 +39,10 @@ private:
 TEST_P(QuarterWaveDifferentialTest, AgreesWithExactReference)
 {
     const char sep = GetParam();
-    const std::vector<differential::Case> cases = differential::Cases(sep, CaseCount());
-    constexpr int Shown = 25;
-    int mismatches = 0;
-    for (const differential::Case& c : cases) {
-        const std::optional<std::string> expected = reference::ExactQuarterWave(c.text, c.unit, sep);
-        std::optional<std::string> actual;
-        std::string problem;
-        try {
-            actual = CalcQuarterWave(c.text, c.unit);
-        } catch (const Exception&) {
-        } catch (const std::exception& e) {
-            problem = std::string(" (threw a non-Exception: ") + e.what() + ")";
-        } catch (...) {
-            problem = " (threw something that is not a std::exception)";
-        }
-        if (expected == actual && problem.empty())
-            continue;
-        if (++mismatches <= Shown)
-            ADD_FAILURE() << "[" << c.category << "] text " << Escape(c.text) << " unit " << Escape(c.unit)
-                          << " separator '" << sep << "': expected " << Show(expected) << ", got " << Show(actual)
-                          << problem;
-    }
-    EXPECT_EQ(mismatches, 0) << mismatches << " of " << cases.size() << " inputs differ from the reference"
-                             << (mismatches > Shown ? " (first " + std::to_string(Shown) + " shown)" : "");
+    TQuarterWaveComparison comparison;
+    for (const differential::Case& c : differential::Cases(sep, CaseCount()))
+        comparison.Check(c.category, c.text, c.unit, sep, reference::ExactQuarterWave(c.text, c.unit, sep));
+    comparison.ExpectNoDifference();
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, QuarterWaveDifferentialTest, testing::Values(',', '.'),

@@ -1,7 +1,7 @@
 // The real TForm1 on a screen of more than 96 dpi, inside this process, where
 // its fonts can be read. The suite runs in a Wine prefix of its own whose
 // LogPixels is QW_TEST_DPI; it fails at once on a screen of any other.
-#include "vcl/win32/Win32Native.h"
+#include "tests/win32/FormSuite.h"
 
 #include <memory>
 #include <string>
@@ -17,6 +17,9 @@
 
 namespace {
 
+using form_suite::Pump;
+using form_suite::Text;
+
 int ScreenDpi()
 {
     HDC screen = GetDC(nullptr);
@@ -26,13 +29,6 @@ int ScreenDpi()
 }
 
 int Scaled(int designPixels) { return MulDiv(designPixels, QW_TEST_DPI, 96); }
-
-std::wstring Text(HWND hwnd)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
 
 RECT RectInClient(HWND child, HWND parent)
 {
@@ -59,13 +55,6 @@ TTextSize MeasureText(HWND hwnd, const std::wstring& text)
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     return size;
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        vcl::win32::Dispatch(msg);
 }
 
 class ScaledForm : public ::testing::Test {
@@ -213,13 +202,3 @@ TEST_F(ScaledForm, NoTextIsClipped)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests happens at build time, where there may be no display.
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    Application->Initialize();
-    return RUN_ALL_TESTS();
-}

@@ -3,9 +3,8 @@
 // suite's generated inputs and the calculation fuzzer's corpus. The Windows
 // build reads numbers through the C runtime's strtold, which no Linux suite
 // runs, and computes with the compiler's own x87 or SSE code.
-#include "calc/QuarterWave.h"
+#include "tests/QuarterWaveComparison.h"
 #include "tests/reference/CaseFile.h"
-#include "tests/reference/DifferentialCases.h"
 
 #include <fstream>
 #include <optional>
@@ -20,7 +19,6 @@
 
 namespace {
 
-using differential::Escape;
 using differential::StoredCase;
 
 struct TCaseFile {
@@ -61,8 +59,6 @@ const TCaseFile& CaseFile()
     return file;
 }
 
-std::string Show(const std::optional<std::string>& result) { return result ? Escape(*result) : "(failure)"; }
-
 class QuarterWaveReference : public testing::TestWithParam<char> {
 protected:
     void SetUp() override { saved_ = DecimalSeparator; }
@@ -78,32 +74,17 @@ TEST_P(QuarterWaveReference, AgreesWithTheExactReference)
     const TCaseFile& file = CaseFile();
     ASSERT_EQ(file.problem, "");
     DecimalSeparator = sep;
-    constexpr int Shown = 25;
-    long generated = 0, corpus = 0, mismatches = 0;
+    TQuarterWaveComparison comparison;
+    long generated = 0;
     for (const StoredCase& c : file.cases) {
         if (c.sep != sep)
             continue;
-        ++(c.category.starts_with("fuzz corpus") ? corpus : generated);
-        std::optional<std::string> actual;
-        std::string problem;
-        try {
-            actual = CalcQuarterWave(c.text, c.unit);
-        } catch (const Exception&) {
-        } catch (const std::exception& e) {
-            problem = std::string(" (threw a non-Exception: ") + e.what() + ")";
-        } catch (...) {
-            problem = " (threw something that is not a std::exception)";
-        }
-        if (actual == c.answer && problem.empty())
-            continue;
-        if (++mismatches <= Shown)
-            ADD_FAILURE() << "[" << c.category << "] text " << Escape(c.text) << " unit " << Escape(c.unit)
-                          << " separator '" << sep << "': expected " << Show(c.answer) << ", got " << Show(actual)
-                          << problem;
+        if (!c.category.starts_with("fuzz corpus"))
+            ++generated;
+        comparison.Check(c.category, c.text, c.unit, sep, c.answer);
     }
     EXPECT_EQ(generated, QW_REFERENCE_CASES) << "generated inputs with '" << sep << "' in the file";
-    EXPECT_EQ(mismatches, 0) << mismatches << " of " << generated + corpus << " inputs differ from the reference"
-                             << (mismatches > Shown ? " (first " + std::to_string(Shown) + " shown)" : "");
+    comparison.ExpectNoDifference();
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, QuarterWaveReference, testing::Values(',', '.'),

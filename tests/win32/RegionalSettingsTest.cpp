@@ -3,7 +3,7 @@
 // every top-level window. The real TForm1 lives in this process, and the
 // change is made from here: Wine keeps the regional settings a process has
 // read, so there a change made by another process never reaches it.
-#include "vcl/win32/Win32Native.h"
+#include "tests/win32/FormSuite.h"
 
 #include <memory>
 #include <string>
@@ -14,28 +14,9 @@
 
 namespace {
 
-std::wstring Text(HWND hwnd)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-std::string Narrow(const std::wstring& text)  // for failure messages
-{
-    std::string utf8(text.size() * 3 + 1, '\0');
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(),
-                                      static_cast<int>(utf8.size()), nullptr, nullptr);
-    utf8.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-    return utf8;
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        vcl::win32::Dispatch(msg);
-}
+using form_suite::Narrow;
+using form_suite::Pump;
+using form_suite::Text;
 
 // A text the program cannot read brings up its message box, which would wait
 // for a user: it is answered as soon as it is up, and counted.
@@ -130,13 +111,3 @@ TEST_F(RegionalSettings, NextLengthUsesTheSymbolSetWhileRunning)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests happens at build time, where there may be no display.
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    Application->Initialize();
-    return RUN_ALL_TESTS();
-}
