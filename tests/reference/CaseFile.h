@@ -7,9 +7,9 @@
 //   separator  category  unit  text  answer
 //
 // unit, text and answer written by Encode, which keeps the NUL, tab and
-// newline bytes of the generated texts; answer "-" where the calculation must
-// fail (no length is "-" alone). The last line is "end" and the number of
-// inputs, so that a file cut short is told from a whole one:
+// newline bytes of the generated texts; answer "\none" where the calculation
+// must fail, which Encode never writes. The last line is "end" and the number
+// of inputs, so that a file cut short is told from a whole one:
 //
 //   FormatLine({',', "plain", "\xCC\xC3\xF6", "145", "0,517241379310345"})
 //     == ",\tplain\t\\xCC\\xC3\\xF6\t145\t0,517241379310345"
@@ -78,10 +78,12 @@ inline std::optional<std::string> Decode(std::string_view text)
     return bytes;
 }
 
+inline constexpr std::string_view NoAnswer = "\\none";
+
 inline std::string FormatLine(const StoredCase& c)
 {
     return std::string(1, c.sep) + '\t' + c.category + '\t' + Encode(c.unit) + '\t' + Encode(c.text) + '\t' +
-           (c.answer ? Encode(*c.answer) : "-");
+           (c.answer ? Encode(*c.answer) : std::string(NoAnswer));
 }
 
 // None for a line that is not of the form above.
@@ -107,7 +109,7 @@ inline std::optional<StoredCase> ParseLine(std::string_view line)
         return std::nullopt;
     c.unit = *unit;
     c.text = *text;
-    if (fields[4] != "-") {
+    if (fields[4] != NoAnswer) {
         c.answer = Decode(fields[4]);
         if (!c.answer)
             return std::nullopt;
