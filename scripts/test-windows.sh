@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 source scripts/Packages.sh
 # 32-bit Wine runs the i686 build.
 install_missing cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64 wine32:i386 xvfb locales
+# The exact reference the Windows build is checked against is built for this
+# machine: GMP has no mingw-w64 build.
+install_missing g++ libgmp-dev
 ensure_ru_locale
 
 # A display for the windows, with no window manager; the one prefix is made
