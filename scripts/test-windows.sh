@@ -9,18 +9,40 @@ source scripts/Packages.sh
 install_missing cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64 wine32:i386 xvfb locales
 ensure_ru_locale
 
+# SIGINT has the Wine server end every program of its session with it.
+wine_pid=
+wine_stop() {
+  [ -n "$wine_pid" ] || return 0
+  kill -INT "$wine_pid" 2>/dev/null || true
+  wait "$wine_pid" 2>/dev/null || true
+  wine_pid=
+}
+
 # A display for the windows, with no window manager; the one prefix is made
 # before anything runs in it.
 work="$(mktemp -d)"
 exec {desktop}< <(exec python3 tests/harness/Desktop.py start --screen 1280x1024x24)
 desktop_pid=$!
-trap 'kill "$desktop_pid" 2>/dev/null || true; wait "$desktop_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'wine_stop; kill "$desktop_pid" 2>/dev/null || true; wait "$desktop_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 read -r -u "$desktop" DISPLAY || { echo "no display for Wine" >&2; exit 1; }
 export DISPLAY
 build="${QW_BUILD_ROOT:-build}"
 export QW_WINEPREFIX="${QW_WINEPREFIX:-$(realpath -m "$build")/wine-prefix}"
 mkdir -p "$build"
 tests/win32/wine-run.sh cmd /c exit >/dev/null 2>&1
+
+# One Wine session for the whole run, so that no test pays for starting one;
+# the server of the set-up above is gone first.
+timeout 60 env WINEPREFIX="$QW_WINEPREFIX" wineserver -w
+WINEPREFIX="$QW_WINEPREFIX" wineserver -f -p >"$work/wineserver.log" 2>&1 &
+wine_pid=$!
+# The session's own programs (services, the desktop) start here, so that they
+# hold this log open and not the output of the first test ctest runs.
+tests/win32/wine-run.sh cmd /c exit >"$work/wine-session.log" 2>&1
+if ! kill -0 "$wine_pid" 2>/dev/null; then
+  echo "the Wine session did not start: $(cat "$work/wineserver.log")" >&2
+  exit 1
+fi
 
 for target in i686 x86_64; do
   echo "== $target"
