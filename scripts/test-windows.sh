@@ -11,11 +11,20 @@ ensure_ru_locale
 
 # SIGINT has the Wine server end every program of its session with it.
 wine_pid=
+holder_pid=
+feeder_pid=
 wine_stop() {
-  [ -n "$wine_pid" ] || return 0
-  kill -INT "$wine_pid" 2>/dev/null || true
-  wait "$wine_pid" 2>/dev/null || true
-  wine_pid=
+  if [ -n "$feeder_pid" ]; then
+    kill "$feeder_pid" 2>/dev/null || true
+    wait "$feeder_pid" 2>/dev/null || true
+    timeout 10 tail --pid="$holder_pid" -f /dev/null || true
+  fi
+  if [ -n "$wine_pid" ]; then
+    kill -INT "$wine_pid" 2>/dev/null || true
+    wait "$wine_pid" 2>/dev/null || true
+  fi
+  [ -z "$holder_pid" ] || wait "$holder_pid" 2>/dev/null || true
+  wine_pid= holder_pid= feeder_pid=
 }
 
 # A display for the windows, with no window manager; the one prefix is made
@@ -43,6 +52,15 @@ if ! kill -0 "$wine_pid" 2>/dev/null; then
   echo "the Wine session did not start: $(cat "$work/wineserver.log")" >&2
   exit 1
 fi
+# The desktop process ends a few seconds after the last program on it; the
+# next window test would start it again and wait for it to end (ctest waits
+# for every process holding the test's output). A shell reading a pipe that
+# stays open until the end holds it up.
+mkfifo "$work/holder"
+sleep infinity >"$work/holder" &
+feeder_pid=$!
+tests/win32/wine-run.sh cmd <"$work/holder" >>"$work/wine-session.log" 2>&1 &
+holder_pid=$!
 
 for target in i686 x86_64; do
   echo "== $target"
