@@ -224,6 +224,14 @@ protected:
     // Posted, not sent: a message box inside the click must not hold us up.
     void Click(HWND target) { PostMessageW(target, BM_CLICK, 0, 0); }
 
+    // Sent: true once the click has been handled, false if it has not
+    // returned in two seconds, as when it shows a box.
+    bool ClickAndWait(HWND target)
+    {
+        DWORD_PTR ignored = 0;
+        return SendMessageTimeoutW(target, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored) != 0;
+    }
+
     void Type(HWND target, const std::wstring& text)
     {
         for (wchar_t c : text)
@@ -282,10 +290,12 @@ TEST_F(DriveProgram, MainWindowStandsWhereDesignedWithAnEmptyTitle)
         EXPECT_EQ(style & bit, bit) << std::hex << bit;
     EXPECT_EQ(style & WS_THICKFRAME, 0) << "the frame must not offer resizing";
     // A bare spot of the client area, right of the button, shows the face colour.
+    // The window may be up before it is painted: wait for the colour.
     POINT spot{155, 84};
     ClientToScreen(main, &spot);
     HDC screen = GetDC(nullptr);
-    const COLORREF shown = GetPixel(screen, spot.x, spot.y);
+    COLORREF shown = CLR_INVALID;
+    WaitFor([&] { return (shown = GetPixel(screen, spot.x, spot.y)) == GetSysColor(COLOR_BTNFACE); }, 5000);
     ReleaseDC(nullptr, screen);
     EXPECT_EQ(shown, GetSysColor(COLOR_BTNFACE));
 }
@@ -437,13 +447,14 @@ TEST_F(DriveProgram, BadDataBringsOneMessageAndKeepsTheLength)
 TEST_F(DriveProgram, EmptyFrequencyDoesNothing)
 {
     SetText(edit2, L"kept");
-    Click(button);
-    // A later click with data shows the first was handled without a box.
-    SetText(edit1, L"100");
-    Click(button);
-    ASSERT_TRUE(WaitFor([&] { return Text(edit2) == L"0" + std::wstring(1, decimal) + L"75"; }, 5000));
+    EXPECT_TRUE(ClickAndWait(button)) << "the click did not return";
+    EXPECT_EQ(Text(edit2), L"kept");
     for (HWND w : TopLevelWindowsOf(process.dwProcessId))
-        EXPECT_FALSE(IsWindowVisible(w) && ClassOf(w) == L"#32770");
+        EXPECT_FALSE(IsWindowVisible(w) && ClassOf(w) == L"#32770") << "a box appeared";
+    // The same click with data calculates: the one above did reach the handler.
+    SetText(edit1, L"100");
+    EXPECT_TRUE(ClickAndWait(button));
+    EXPECT_EQ(Text(edit2), L"0" + std::wstring(1, decimal) + L"75");
 }
 
 TEST_F(DriveProgram, UnitCompletesFromTheItemsAsTyped)
