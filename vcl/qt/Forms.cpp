@@ -31,6 +31,9 @@ void SetClientSize(TForm& form, int width, int height)
 // The window manager draws the frame: only whether it resizes is ours.
 void ApplyBorderStyle(TForm& form) { SetClientSize(form, form.GetWidth(), form.GetHeight()); }
 
+// Qt keeps a widget's state until it makes the native window, when shown.
+void Loaded(TForm& form) { (void)form; }
+
 void ShowForm(TForm& form, const std::vector<TWinControl*>& tabOrder)
 {
     QWidget* widget = WidgetOf(&form);
