@@ -31,18 +31,26 @@ protected:
     }
 };
 
-// Every image of the icon resource, so the desktop can pick its size.
-QIcon LoadIcon(const char* resource)
+// The images of the icon resource of the sizes `wanted` takes, so that the
+// desktop can pick among them. Only those are decoded: the sizes come from
+// the file's directory, one 16-byte entry for each image after 6 bytes.
+QIcon LoadIcon(const char* resource, bool (*wanted)(int size))
 {
     QIcon icon;
     const std::optional<std::string> bytes = vcl::LoadResource(resource);
-    if (!bytes)
+    if (!bytes || bytes->size() < 6)
         return icon;
     QByteArray data(bytes->data(), static_cast<qsizetype>(bytes->size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "ico");
     for (int i = 0; i < reader.imageCount(); ++i) {
+        const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
+        if (entry >= bytes->size())
+            break;
+        const int width = static_cast<unsigned char>((*bytes)[entry]);
+        if (!wanted(width == 0 ? 256 : width))
+            continue;
         reader.jumpToImage(i);
         const QImage image = reader.read();
         if (!image.isNull())
@@ -50,6 +58,10 @@ QIcon LoadIcon(const char* resource)
     }
     return icon;
 }
+
+// The sizes a desktop shows at once: the title bar's and the taskbar's.
+bool FirstSize(int size) { return size == 16 || size == 32; }
+bool AnySize(int size) { return size > 0; }
 
 std::unique_ptr<QApplication>& ToolkitApplication()
 {
@@ -70,6 +82,13 @@ bool ToolkitTeardownCanHang()
 }
 
 }  // namespace
+
+void vcl::qt::CompleteIcon()
+{
+    const QIcon icon = LoadIcon("MAINICON", AnySize);
+    if (!icon.isNull() && QCoreApplication::instance() != nullptr)
+        QApplication::setWindowIcon(icon);
+}
 
 namespace vcl::native {
 
@@ -97,7 +116,7 @@ void StartToolkit()
     vcl::qt::LoadToolkitTranslation();
     vcl::qt::ReadDecimalSeparator();
     qApp->installEventFilter(new TLocaleWatcher(qApp));
-    const QIcon icon = LoadIcon("MAINICON");
+    const QIcon icon = LoadIcon("MAINICON", FirstSize);
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
 }

@@ -1,11 +1,40 @@
 // The forms' hooks on top-level Qt widgets.
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include "vcl/forms/Native.h"
 #include "vcl/qt/QtNative.h"
 
 using vcl::qt::WidgetOf;
+
+namespace {
+
+// Runs `then` once the window's first frame is painted, from the event loop
+// after the paint.
+class TAfterFirstFrame : public QObject {
+public:
+    TAfterFirstFrame(QWidget* window, void (*then)()) : QObject(window), then_(then) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == parent()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                then_();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void (*then_)();
+};
+
+}  // namespace
 
 namespace vcl::native {
 
@@ -40,6 +69,8 @@ void ShowForm(TForm& form, const std::vector<TWinControl*>& tabOrder)
     vcl::qt::NameX11Window(widget, vcl::qt::ToQString(Application->Title));
     if (&form == Application->MainForm() && widget->windowTitle().isEmpty())  // announced as the taskbar names it
         widget->setAccessibleName(vcl::qt::ToQString(Application->Title));
+    if (&form == Application->MainForm())
+        widget->installEventFilter(new TAfterFirstFrame(widget, vcl::qt::CompleteIcon));
     vcl::qt::ShowUntitled(widget);
     for (TWinControl* control : tabOrder) {
         if (WidgetOf(control)->focusPolicy() & Qt::TabFocus) {

@@ -59,8 +59,8 @@ HWND MakeWindow(TControl& control)
         id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++));
     }
     const TPlacement at = PlacementOf(control, style, n.exStyle);
-    HWND hwnd = CreateWindowExW(n.exStyle, n.className, ToWide(n.text).c_str(), style, at.x, at.y, at.width,
-                                at.height, parentWindow, id, Instance(), nullptr);
+    HWND hwnd = CreateWindowExW(n.exStyle, n.className, ToWide(n.text).c_str(), style, at.x, at.y, at.width, at.height,
+                                parentWindow, id, Instance(), nullptr);
     if (hwnd == nullptr)
         throw Exception("cannot make a window of class " + FromWide(n.className));
     n.hwnd = hwnd;
@@ -88,8 +88,7 @@ std::vector<TControl*> ZOrder(const TWinControl& parent)
     for (TControl* child : children)
         if (auto* control = dynamic_cast<TWinControl*>(child))
             tabbed.emplace_back(control->TabOrder, control);
-    std::stable_sort(tabbed.begin(), tabbed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(tabbed.begin(), tabbed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [position, control] : tabbed)
         order.push_back(control);
     for (TControl* child : children)

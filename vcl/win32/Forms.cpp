@@ -252,8 +252,7 @@ TNativePtr MakeForm()
 {
     vcl::win32::RegisterClasses();
     const vcl::win32::TFrameStyle frame = vcl::win32::FrameStyle(TFormBorderStyle::bsSizeable);
-    return TNativePtr(
-        new TNativeControl(vcl::win32::FormClass(), frame.style | WS_CLIPCHILDREN, frame.exStyle, true));
+    return TNativePtr(new TNativeControl(vcl::win32::FormClass(), frame.style | WS_CLIPCHILDREN, frame.exStyle, true));
 }
 
 void SetClientSize(TForm& form, int width, int height)

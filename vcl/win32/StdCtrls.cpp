@@ -196,8 +196,8 @@ void TLabel::AttachFocusControl(TWinControl* control)
 }
 
 TEdit::TEdit(TComponent* AOwner)
-    : TWinControl(AOwner, TNativePtr(new TEditNative(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT,
-                                                     WS_EX_CLIENTEDGE, false)))
+    : TWinControl(AOwner,
+                  TNativePtr(new TEditNative(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, false)))
 {
 }
 
@@ -226,8 +226,8 @@ void TButton::Click()
 
 bool TButton::GetDefault() const
 {
-    const DWORD style = vcl::win32::HasWindow(*this) ? static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_STYLE))
-                                                     : Native().style;
+    const DWORD style =
+        vcl::win32::HasWindow(*this) ? static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_STYLE)) : Native().style;
     return (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
