@@ -62,14 +62,12 @@ LRESULT CALLBACK CallHook(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-void Pump()
+// What showing left queued (paints, activation), handled as the program's loop would.
+void HandleQueued()
 {
     MSG msg;
-    for (int round = 0; round < 3; ++round) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            vcl::win32::Dispatch(msg);
-        Sleep(10);
-    }
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        vcl::win32::Dispatch(msg);
 }
 
 RECT RectInParent(HWND hwnd)
@@ -107,7 +105,7 @@ protected:
         UnhookWindowsHookEx(calls);
         watch = nullptr;
         form.reset();
-        Pump();
+        HandleQueued();
     }
 
     std::vector<TControl*> Controls() const
@@ -185,7 +183,7 @@ TEST_F(TForm1StartUp, TheFormIsShownOnceAndWhole)
 {
     EXPECT_FALSE(IsWindowVisible(form->Handle())) << "shown before Show";
     form->Show();
-    Pump();
+    HandleQueued();
     EXPECT_EQ(seen.formShows, 1);
     std::set<HWND> expected;
     for (TControl* control : Controls())
