@@ -431,6 +431,16 @@ TEST_F(TForm1Window, MainIconHoldsItsSixImages)
     EXPECT_EQ(widths, (std::vector<int>{128, 48, 32, 24, 16, 48}));
 }
 
+// The icon the taskbar and Alt+Tab show for a window: the one it was given
+// with WM_SETICON, or else its class's.
+HICON ShownIcon(HWND hwnd, bool big)
+{
+    auto icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, big ? ICON_BIG : ICON_SMALL, 0));
+    if (icon == nullptr)
+        icon = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd, big ? GCLP_HICON : GCLP_HICONSM));
+    return icon;
+}
+
 TEST_F(TForm1Window, WindowsCarryTheMainIconAtTheSystemSizes)
 {
     const int big = GetSystemMetrics(SM_CXICON);
@@ -443,11 +453,10 @@ TEST_F(TForm1Window, WindowsCarryTheMainIconAtTheSystemSizes)
         HICON icon;
         int size;
     } const rows[] = {
-        {"main window, ICON_BIG", reinterpret_cast<HICON>(SendMessageW(main, WM_GETICON, ICON_BIG, 0)), big},
-        {"main window, ICON_SMALL", reinterpret_cast<HICON>(SendMessageW(main, WM_GETICON, ICON_SMALL, 0)), small},
-        {"taskbar window, ICON_BIG", reinterpret_cast<HICON>(SendMessageW(taskbar, WM_GETICON, ICON_BIG, 0)), big},
-        {"taskbar window, ICON_SMALL", reinterpret_cast<HICON>(SendMessageW(taskbar, WM_GETICON, ICON_SMALL, 0)),
-         small},
+        {"main window, big", ShownIcon(main, true), big},
+        {"main window, small", ShownIcon(main, false), small},
+        {"taskbar window, big", ShownIcon(taskbar, true), big},
+        {"taskbar window, small", ShownIcon(taskbar, false), small},
         {"form class", reinterpret_cast<HICON>(GetClassLongPtrW(main, GCLP_HICON)), big},
         {"form class, small", reinterpret_cast<HICON>(GetClassLongPtrW(main, GCLP_HICONSM)), small},
     };

@@ -97,6 +97,12 @@ void TControl::SetColor(const TColor& value)
     vcl::native::SetColor(*this, value);
 }
 
+bool TControl::Loading() const
+{
+    const auto* owner = dynamic_cast<const TControl*>(Owner());
+    return loading_ || (owner != nullptr && owner->loading_);
+}
+
 bool TControl::GetVisible() const { return vcl::native::Visible(*this); }
 void TControl::SetVisible(const bool& value) { vcl::native::SetVisible(*this, value); }
 

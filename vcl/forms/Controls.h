@@ -44,6 +44,11 @@ public:
     bool GetVisible() const;
     void SetVisible(const bool& value);
 
+    // While a form's definition is read into the form or into a control it
+    // owns, the properties are only collected: the backend may hold its
+    // native work back until vcl::native::Loaded.
+    bool Loading() const;
+
     // Position and size in pixels at 96 dots per inch, within the parent's
     // client area (for a form: the screen position of its frame).
     TProperty<TControl, int, &TControl::GetLeft, &TControl::SetLeft> Left{this};
@@ -59,6 +64,7 @@ public:
 
 protected:
     TControl(TComponent* AOwner, TNativePtr native);
+    void SetLoading(bool value) { loading_ = value; }
 
 private:
     friend class TWinControl;
@@ -71,6 +77,7 @@ private:
     TFontData font_;
     bool parentFont_ = true;
     TColor color_ = clBtnFace;
+    bool loading_ = false;
 };
 
 class TWinControl : public TControl {

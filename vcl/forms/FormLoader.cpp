@@ -13,6 +13,7 @@
 #include "vcl/rtl/Cp1251.h"
 #include "vcl/rtl/DfmReader.h"
 #include "vcl/forms/Forms.h"
+#include "vcl/forms/Native.h"
 #include "vcl/forms/Resources.h"
 #include "vcl/forms/StdCtrls.h"
 
@@ -413,5 +414,16 @@ void TForm::LoadForm(std::string_view text, const AnsiString& sourceName, const 
     } catch (const EDfmError& e) {
         throw EFormError(e.what());
     }
-    TLoader(*this, published, sourceName).Load(root, className);
+    // Cleared however the reading ends: a form left half read still makes
+    // its windows when they are asked for.
+    struct TLoadingScope {
+        TForm& form;
+        explicit TLoadingScope(TForm& f) : form(f) { form.SetLoading(true); }
+        ~TLoadingScope() { form.SetLoading(false); }
+    };
+    {
+        TLoadingScope loading(*this);
+        TLoader(*this, published, sourceName).Load(root, className);
+    }
+    vcl::native::Loaded(*this);
 }

@@ -89,6 +89,12 @@ void SetClientSize(TForm& form, int width, int height);
 // Puts the frame of form.BorderStyle around the same client area.
 void ApplyBorderStyle(TForm& form);
 
+// The form's definition has been read: the form and its controls hold
+// their final state, and the labels name their fields. Whatever the backend
+// held back while they were Loading it does now, so that the form is
+// complete, though not shown, when its constructor returns.
+void Loaded(TForm& form);
+
 // Shows the form and activates it, then gives the focus to the first of
 // tabOrder that takes it. The main form of an empty title is named by
 // Application->Title on the desktop.

@@ -1,11 +1,40 @@
 // The forms' hooks on top-level Qt widgets.
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include "vcl/forms/Native.h"
 #include "vcl/qt/QtNative.h"
 
 using vcl::qt::WidgetOf;
+
+namespace {
+
+// Runs `then` once the window's first frame is painted, from the event loop
+// after the paint.
+class TAfterFirstFrame : public QObject {
+public:
+    TAfterFirstFrame(QWidget* window, void (*then)()) : QObject(window), then_(then) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == parent()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                then_();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void (*then_)();
+};
+
+}  // namespace
 
 namespace vcl::native {
 
@@ -31,12 +60,17 @@ void SetClientSize(TForm& form, int width, int height)
 // The window manager draws the frame: only whether it resizes is ours.
 void ApplyBorderStyle(TForm& form) { SetClientSize(form, form.GetWidth(), form.GetHeight()); }
 
+// Qt keeps a widget's state until it makes the native window, when shown.
+void Loaded(TForm& form) { (void)form; }
+
 void ShowForm(TForm& form, const std::vector<TWinControl*>& tabOrder)
 {
     QWidget* widget = WidgetOf(&form);
     vcl::qt::NameX11Window(widget, vcl::qt::ToQString(Application->Title));
     if (&form == Application->MainForm() && widget->windowTitle().isEmpty())  // announced as the taskbar names it
         widget->setAccessibleName(vcl::qt::ToQString(Application->Title));
+    if (&form == Application->MainForm())
+        widget->installEventFilter(new TAfterFirstFrame(widget, vcl::qt::CompleteIcon));
     vcl::qt::ShowUntitled(widget);
     for (TWinControl* control : tabOrder) {
         if (WidgetOf(control)->focusPolicy() & Qt::TabFocus) {

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <cstddef>
+
 #include <fcntl.h>
+#include <netdb.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,7 +15,6 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QStringList>
-#include <xcb/xcb.h>
 
 #include "vcl/qt/QtNative.h"
 
@@ -49,11 +51,66 @@ std::vector<std::string> PlatformCandidates()
     return candidates;
 }
 
+bool Connects(int family, const sockaddr* address, socklen_t length)
+{
+    const int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool ok = fd != -1 && connect(fd, address, length) == 0;
+    if (fd != -1)
+        close(fd);
+    return ok;
+}
+
+bool UnixSocketListens(const std::string& path, bool abstract)
+{
+    sockaddr_un address{};
+    const std::size_t offset = abstract ? 1 : 0;  // an abstract name starts with a NUL
+    if (path.empty() || offset + path.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + offset, path.c_str(), path.size());
+    const auto length =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    return Connects(AF_UNIX, reinterpret_cast<sockaddr*>(&address), length);
+}
+
+// Whether anything listens where xcb would connect for DISPLAY
+// ([protocol/][host]:number[.screen], or a socket's path): a socket
+// connect, without the X handshake, which the toolkit does next anyway.
 bool XServerReachable()
 {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool ok = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
+    const std::string display = Env("DISPLAY");
+    if (display.empty())
+        return false;
+    if (display.front() == '/')
+        return UnixSocketListens(display.substr(0, display.rfind(':')), false) || UnixSocketListens(display, false);
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos || colon + 1 >= display.size())
+        return false;
+    std::string host = display.substr(0, colon);
+    std::string protocol;
+    if (const std::size_t slash = host.find('/'); slash != std::string::npos) {
+        protocol = host.substr(0, slash);
+        host = host.substr(slash + 1);
+    }
+    const std::string rest = display.substr(colon + 1);
+    const std::string number = rest.substr(0, rest.find('.'));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 5)
+        return false;
+    const bool local = protocol == "unix" || (protocol.empty() && (host.empty() || host == "unix"));
+    if (local) {
+        const std::string path = "/tmp/.X11-unix/X" + number;
+        return UnixSocketListens(path, true) || UnixSocketListens(path, false);
+    }
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(6000 + std::stoi(number));
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0)
+        return false;
+    bool ok = false;
+    for (const addrinfo* a = found; a != nullptr && !ok; a = a->ai_next)
+        ok = Connects(a->ai_family, a->ai_addr, a->ai_addrlen);
+    freeaddrinfo(found);
     return ok;
 }
 
@@ -72,17 +129,7 @@ bool CompositorReachable()
     // A socket the session handed over: the toolkit takes it as it is.
     if (const char* fd = std::getenv("WAYLAND_SOCKET"))
         return fcntl(std::atoi(fd), F_GETFD) != -1;
-    const std::string path = WaylandSocketPath();
-    sockaddr_un address{};
-    if (path.empty() || path.size() >= sizeof address.sun_path)
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool ok = fd != -1 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (fd != -1)
-        close(fd);
-    return ok;
+    return UnixSocketListens(WaylandSocketPath(), false);
 }
 
 // Qt skips a platform whose plugin is missing and goes on to the next.

@@ -52,6 +52,11 @@ TDisplayChoice ChooseDisplay();
 // an empty title, `title` for the taskbar, the program's class.
 void NameX11Window(QWidget* widget, const QString& title);
 
+// The program's icon in all its sizes. Until the first frame the windows
+// carry only those a desktop shows at once (title bar, taskbar): decoding
+// and sending the others would only delay the frame.
+void CompleteIcon();
+
 // The toolkit's own texts in the user's language.
 void LoadToolkitTranslation();
 

@@ -1,4 +1,6 @@
 // The names of the program's window as X11 keeps them.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,13 +16,20 @@ namespace vcl::qt {
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+// The atoms of `names`, asked for together: one round trip to the server.
+template <std::size_t N>
+std::array<xcb_atom_t, N> Atoms(xcb_connection_t* connection, const char* const (&names)[N])
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+    std::array<xcb_intern_atom_cookie_t, N> cookies{};
+    for (std::size_t i = 0; i < N; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, N> atoms{};
+    for (std::size_t i = 0; i < N; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    return atoms;
 }
 
 void SetText(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
@@ -44,12 +53,13 @@ void NameX11Window(QWidget* widget, const QString& title)
         return;
     xcb_connection_t* connection = x11->connection();
     const auto window = static_cast<xcb_window_t>(widget->winId());
-    const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
+    static const char* const names[] = {"UTF8_STRING", "_NET_WM_NAME", "_NET_WM_ICON_NAME"};
+    const auto [utf8, netName, netIconName] = Atoms(connection, names);
     const QByteArray name = title.toUtf8();
     SetText(connection, window, XCB_ATOM_WM_NAME, utf8, QByteArray());
-    SetText(connection, window, Atom(connection, "_NET_WM_NAME"), utf8, QByteArray());
+    SetText(connection, window, netName, utf8, QByteArray());
     SetText(connection, window, XCB_ATOM_WM_ICON_NAME, utf8, name);
-    SetText(connection, window, Atom(connection, "_NET_WM_ICON_NAME"), utf8, name);
+    SetText(connection, window, netIconName, utf8, name);
     // Instance and class, each ending in NUL; a desktop entry matches the class.
     const QByteArray program = vcl::qt::ToQString(vcl::ProgramName()).toLocal8Bit();
     SetText(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, program + '\0' + program + '\0');

@@ -35,14 +35,6 @@ const TIcons& Icons()
     return icons;
 }
 
-void SetIcons(HWND hwnd)
-{
-    if (Icons().big != nullptr)
-        SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icons().big));
-    if (Icons().little != nullptr)
-        SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icons().little));
-}
-
 HWND MainFormWindow()
 {
     TForm* form = Application != nullptr ? Application->MainForm() : nullptr;
@@ -209,18 +201,6 @@ TFrameStyle FrameStyle(TFormBorderStyle border)
     }
 }
 
-HWND MakeForm()
-{
-    RegisterClasses();
-    const TFrameStyle frame = FrameStyle(TFormBorderStyle::bsSizeable);
-    HWND hwnd = CreateWindowExW(frame.exStyle, FormClass(), L"", frame.style | WS_CLIPCHILDREN, 0, 0, 0, 0,
-                                ApplicationWindow(), nullptr, Instance(), nullptr);
-    if (hwnd == nullptr)
-        throw Exception("cannot make a window for a form");
-    SetIcons(hwnd);
-    return hwnd;
-}
-
 }  // namespace
 
 HWND ApplicationWindow()
@@ -236,7 +216,6 @@ HWND ApplicationWindow()
                                nullptr, Instance(), nullptr);
         if (hwnd == nullptr)
             throw Exception("cannot make the application window");
-        SetIcons(hwnd);
     }
     return hwnd;
 }
@@ -267,7 +246,14 @@ void vcl::win32::DestroyApplicationWindows()
 
 namespace vcl::native {
 
-TNativePtr MakeForm() { return TNativePtr(new TNativeControl(vcl::win32::MakeForm(), true)); }
+// The window comes with the form's state when it is first needed; its
+// class carries the icons, which the taskbar and Alt+Tab read from there.
+TNativePtr MakeForm()
+{
+    vcl::win32::RegisterClasses();
+    const vcl::win32::TFrameStyle frame = vcl::win32::FrameStyle(TFormBorderStyle::bsSizeable);
+    return TNativePtr(new TNativeControl(vcl::win32::FormClass(), frame.style | WS_CLIPCHILDREN, frame.exStyle, true));
+}
 
 void SetClientSize(TForm& form, int width, int height)
 {
@@ -279,7 +265,13 @@ void SetClientSize(TForm& form, int width, int height)
 void ApplyBorderStyle(TForm& form)
 {
     const vcl::win32::TFrameStyle frame = vcl::win32::FrameStyle(form.BorderStyle);
-    HWND hwnd = form.Handle();
+    TNativeControl& n = form.Native();
+    if (!vcl::win32::HasWindow(form)) {
+        n.style = frame.style | (n.style & WS_CLIPCHILDREN);
+        n.exStyle = frame.exStyle;
+        return;
+    }
+    HWND hwnd = n.hwnd;
     const LONG_PTR kept = GetWindowLongPtrW(hwnd, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN);
     SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(frame.style) | kept);
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(frame.exStyle));
@@ -287,12 +279,16 @@ void ApplyBorderStyle(TForm& form)
     vcl::win32::ApplyGeometry(form);
 }
 
+void Loaded(TForm& form) { vcl::win32::MakeFormWindows(form); }
+
 // The dialog keys find the first control of the tab order themselves: it
 // is the first in Z order (ApplyTabOrder).
 void ShowForm(TForm& form, const std::vector<TWinControl*>& tabOrder)
 {
     (void)tabOrder;
-    HWND hwnd = form.Handle();
+    // Whole or not at all: a control without its window yet gets it first.
+    vcl::win32::MakeFormWindows(form);
+    HWND hwnd = form.Native().hwnd;
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
     SetForegroundWindow(hwnd);

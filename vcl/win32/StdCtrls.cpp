@@ -6,14 +6,13 @@
 #include <commctrl.h>
 
 using vcl::win32::FromWide;
-using vcl::win32::MakeChild;
 using vcl::win32::ToWide;
 
 namespace {
 
 TNativePtr Make(const wchar_t* className, DWORD style, DWORD exStyle = 0)
 {
-    return TNativePtr(new TNativeControl(MakeChild(className, style, exStyle), false));
+    return TNativePtr(new TNativeControl(className, style, exStyle, false));
 }
 
 AnsiString ItemText(HWND box, int index)
@@ -28,23 +27,51 @@ AnsiString ItemText(HWND box, int index)
     return FromWide(text);
 }
 
+// What a combo box holds while it has no window; its window is made with it.
+struct TComboNative : TNativeControl {
+    using TNativeControl::TNativeControl;
+    void Made(TControl& control) override;
+
+    std::vector<AnsiString> items;
+    int selected = -1;
+    bool completes = true;
+};
+
+TComboNative& ComboNative(const TComboBox* box) { return static_cast<TComboNative&>(box->Native()); }
+
 class TComboBoxStrings : public TStrings {
 public:
     explicit TComboBoxStrings(const TComboBox* box) : box_(box) {}
-    int Count() const override { return static_cast<int>(SendMessageW(box_->Handle(), CB_GETCOUNT, 0, 0)); }
+    int Count() const override
+    {
+        if (!vcl::win32::HasWindow(*box_))
+            return static_cast<int>(ComboNative(box_).items.size());
+        return static_cast<int>(SendMessageW(box_->Handle(), CB_GETCOUNT, 0, 0));
+    }
     AnsiString Get(int index) const override
     {
         if (index < 0 || index >= Count())
             throw std::out_of_range("list index out of bounds");
+        if (!vcl::win32::HasWindow(*box_))
+            return ComboNative(box_).items[static_cast<std::size_t>(index)];
         return ItemText(box_->Handle(), index);
     }
     void Add(const AnsiString& text) override
     {
+        if (!vcl::win32::HasWindow(*box_)) {
+            ComboNative(box_).items.push_back(text);
+            return;
+        }
         SendMessageW(box_->Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(text).c_str()));
     }
     void Clear() override
     {
         // Emptying the list must not change what the edit part shows.
+        if (!vcl::win32::HasWindow(*box_)) {
+            ComboNative(box_).items.clear();
+            ComboNative(box_).selected = -1;
+            return;
+        }
         const AnsiString shown = vcl::win32::WindowText(box_->Handle());
         SendMessageW(box_->Handle(), CB_RESETCONTENT, 0, 0);
         vcl::win32::SetTextOf(box_->Handle(), shown);
@@ -112,37 +139,79 @@ LRESULT CALLBACK EditPartProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
     return result;
 }
 
+// An edit field takes whatever is typed or pasted, whole.
+struct TEditNative : TNativeControl {
+    using TNativeControl::TNativeControl;
+    void Made(TControl& control) override
+    {
+        (void)control;
+        SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0);
+    }
+};
+
+void SetCompletion(HWND box, bool value)
+{
+    HWND edit = EditPartOf(box);
+    if (edit == nullptr)
+        return;
+    if (value) {
+        SetPropW(edit, CompletesProperty(), reinterpret_cast<HANDLE>(1));
+        SetWindowSubclass(edit, EditPartProc, 1, 0);
+    } else {
+        RemovePropW(edit, CompletesProperty());
+        RemoveWindowSubclass(edit, EditPartProc, 1);
+    }
+}
+
+void TComboNative::Made(TControl& control)
+{
+    const auto& box = static_cast<const TComboBox&>(control);
+    SendMessageW(hwnd, CB_LIMITTEXT, 0, 0);
+    for (const AnsiString& item : items)
+        SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
+    SendMessageW(hwnd, CB_SETITEMHEIGHT, 0, vcl::win32::Scale(box.ItemHeight));
+    // Picking an item shows its text; the text the box was given goes over it.
+    if (selected >= 0)
+        SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    if (box.Style != TComboBoxStyle::csDropDownList && vcl::win32::WindowText(hwnd) != text)
+        vcl::win32::SetTextOf(hwnd, text);
+    SetCompletion(hwnd, completes);
+    items.clear();
+}
+
 }  // namespace
 
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, Make(L"STATIC", SS_LEFT | SS_NOPREFIX)) {}
 
-AnsiString TLabel::GetCaption() const { return vcl::win32::WindowText(Native().hwnd); }
+AnsiString TLabel::GetCaption() const { return vcl::win32::TextOf(*this); }
 void TLabel::SetCaption(const AnsiString& value)
 {
-    vcl::win32::SetTextOf(Native().hwnd, value);
+    vcl::win32::SetTextOf(*this, value);
     vcl::win32::ApplyGeometry(*this);  // sized to its text
 }
 
 void TLabel::AttachFocusControl(TWinControl* control)
 {
     // Statics are no tab stops, so the tab order is unchanged. The form puts
-    // the label back whenever it reorders the fields (ApplyTabOrder).
-    if (control != nullptr)
-        vcl::win32::PlaceLabel(Native().hwnd, control->Handle());
+    // the label back whenever it reorders the fields (ApplyTabOrder), and
+    // makes a label without its window yet in its place.
+    if (control != nullptr && vcl::win32::HasWindow(*this) && vcl::win32::HasWindow(*control))
+        vcl::win32::PlaceLabel(Native().hwnd, control->Native().hwnd);
 }
 
 TEdit::TEdit(TComponent* AOwner)
-    : TWinControl(AOwner, Make(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE))
+    : TWinControl(AOwner,
+                  TNativePtr(new TEditNative(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, false)))
 {
-    // The field takes whatever is typed or pasted, whole.
-    SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
 }
 
-AnsiString TEdit::GetText() const { return vcl::win32::WindowText(Handle()); }
+AnsiString TEdit::GetText() const { return vcl::win32::TextOf(*this); }
 
 void TEdit::SetText(const AnsiString& value)
 {
-    vcl::win32::SetTextOf(Handle(), value);
+    vcl::win32::SetTextOf(*this, value);
+    if (!vcl::win32::HasWindow(*this))
+        return;  // a new field shows its text from the first character
     // A long length reads from its first digit.
     SendMessageW(Handle(), EM_SETSEL, 0, 0);
     SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
@@ -150,8 +219,8 @@ void TEdit::SetText(const AnsiString& value)
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner, Make(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON)) {}
 
-AnsiString TButton::GetCaption() const { return vcl::win32::WindowText(Handle()); }
-void TButton::SetCaption(const AnsiString& value) { vcl::win32::SetTextOf(Handle(), value); }
+AnsiString TButton::GetCaption() const { return vcl::win32::TextOf(*this); }
+void TButton::SetCaption(const AnsiString& value) { vcl::win32::SetTextOf(*this, value); }
 
 void TButton::Click()
 {
@@ -159,29 +228,45 @@ void TButton::Click()
         OnClick(this);
 }
 
-bool TButton::GetDefault() const { return (GetWindowLongPtrW(Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
+bool TButton::GetDefault() const
+{
+    const DWORD style =
+        vcl::win32::HasWindow(*this) ? static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_STYLE)) : Native().style;
+    return (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
 
 void TButton::SetDefault(const bool& value)
 {
-    SendMessageW(Handle(), BM_SETSTYLE, value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    const DWORD kind = value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if (!vcl::win32::HasWindow(*this)) {
+        Native().style = (Native().style & ~static_cast<DWORD>(BS_TYPEMASK)) | kind;
+        return;
+    }
+    SendMessageW(Handle(), BM_SETSTYLE, kind, TRUE);
 }
 
 TComboBox::TComboBox(TComponent* AOwner)
-    : TWinControl(AOwner, Make(L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | ComboStyle(TComboBoxStyle::csDropDown)))
+    : TWinControl(AOwner, TNativePtr(new TComboNative(
+                              L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | ComboStyle(TComboBoxStyle::csDropDown), 0, false)))
 {
     items_ = std::make_unique<TComboBoxStrings>(this);
-    SendMessageW(Handle(), CB_LIMITTEXT, 0, 0);
-    SetAutoComplete(true);
 }
 
 TComboBox::~TComboBox() = default;
 
-AnsiString TComboBox::GetText() const { return vcl::win32::WindowText(Handle()); }
+AnsiString TComboBox::GetText() const
+{
+    if (!vcl::win32::HasWindow(*this) && style_ == TComboBoxStyle::csDropDownList) {
+        const int selected = ComboNative(this).selected;
+        return selected >= 0 ? items_->Get(selected) : AnsiString();
+    }
+    return vcl::win32::TextOf(*this);
+}
 
 void TComboBox::SetText(const AnsiString& value)
 {
     if (style_ != TComboBoxStyle::csDropDownList) {
-        vcl::win32::SetTextOf(Handle(), value);
+        vcl::win32::SetTextOf(*this, value);
         return;
     }
     // A fixed list shows only an item, matched exactly.
@@ -189,19 +274,31 @@ void TComboBox::SetText(const AnsiString& value)
     for (int i = 0; i < items_->Count() && index < 0; ++i)
         if (items_->Get(i) == value)
             index = i;
+    if (!vcl::win32::HasWindow(*this)) {
+        ComboNative(this).selected = index;
+        return;
+    }
     SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 int TComboBox::GetItemIndex() const
 {
     // Typed text that is not the selected item leaves no item selected.
-    const auto index = static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0));
-    return index >= 0 && items_->Get(index) == GetText() ? index : -1;
+    const int index = vcl::win32::HasWindow(*this) ? static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0))
+                                                   : ComboNative(this).selected;
+    return index >= 0 && index < items_->Count() && items_->Get(index) == GetText() ? index : -1;
 }
 
 void TComboBox::SetItemIndex(const int& value)
 {
-    if (value < 0 || value >= items_->Count()) {
+    const bool inRange = value >= 0 && value < items_->Count();
+    if (!vcl::win32::HasWindow(*this)) {
+        ComboNative(this).selected = inRange ? value : -1;
+        if (style_ != TComboBoxStyle::csDropDownList)
+            Native().text = inRange ? items_->Get(value) : AnsiString();
+        return;
+    }
+    if (!inRange) {
         SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         if (style_ != TComboBoxStyle::csDropDownList)
             SetWindowTextW(Handle(), L"");
@@ -214,6 +311,17 @@ void TComboBox::SetStyle(const TComboBoxStyle& value)
 {
     if (value == style_)
         return;
+    if (!vcl::win32::HasWindow(*this)) {
+        // What a fixed list cannot show it drops; the window is made of the new kind.
+        if (value == TComboBoxStyle::csDropDownList) {
+            const int selected = ComboNative(this).selected;
+            Native().text = selected >= 0 ? items_->Get(selected) : AnsiString();
+            ComboNative(this).completes = false;  // a fixed list has no field to complete
+        }
+        Native().style = WS_TABSTOP | WS_VSCROLL | ComboStyle(value);
+        style_ = value;
+        return;
+    }
     // A combo box's kind is fixed when its window is made: make it again.
     HWND old = Handle();
     std::vector<AnsiString> items;
@@ -233,11 +341,12 @@ void TComboBox::SetStyle(const TComboBoxStyle& value)
     vcl::win32::Bind(old, nullptr);
     DestroyWindow(old);
     Native().hwnd = made;
+    Native().style = WS_TABSTOP | WS_VSCROLL | ComboStyle(value);
     vcl::win32::Bind(made, this);
     style_ = value;
     for (const AnsiString& item : items)
         items_->Add(item);
-    SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(Native().font), FALSE);
+    SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(Native().font.get()), FALSE);
     SendMessageW(made, CB_LIMITTEXT, 0, 0);
     SetItemHeight(itemHeight_);
     if (value == TComboBoxStyle::csDropDownList)
@@ -252,27 +361,26 @@ void TComboBox::SetStyle(const TComboBoxStyle& value)
 
 bool TComboBox::GetAutoComplete() const
 {
+    if (!vcl::win32::HasWindow(*this))
+        return ComboNative(this).completes;
     HWND edit = EditPartOf(Handle());
     return edit != nullptr && GetPropW(edit, CompletesProperty()) != nullptr;
 }
 
 void TComboBox::SetAutoComplete(const bool& value)
 {
-    HWND edit = EditPartOf(Handle());
-    if (edit == nullptr)
+    if (!vcl::win32::HasWindow(*this)) {
+        ComboNative(this).completes = value;
         return;
-    if (value) {
-        SetPropW(edit, CompletesProperty(), reinterpret_cast<HANDLE>(1));
-        SetWindowSubclass(edit, EditPartProc, 1, 0);
-    } else {
-        RemovePropW(edit, CompletesProperty());
-        RemoveWindowSubclass(edit, EditPartProc, 1);
     }
+    SetCompletion(Handle(), value);
 }
 
 void TComboBox::SetItemHeight(const int& value)
 {
     itemHeight_ = value;
+    if (!vcl::win32::HasWindow(*this))
+        return;
     SendMessageW(Handle(), CB_SETITEMHEIGHT, 0, vcl::win32::Scale(value));
     vcl::win32::ApplyGeometry(*this);
 }

@@ -12,21 +12,38 @@
 
 #include "vcl/win32/WindowsSdk.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+// A control's window is made when it is first needed, with the state the
+// control has by then: a form's controls are made together, once its
+// definition is read, at their final places and sizes (vcl::native::Loaded).
+// Until then the hooks keep what they are given here.
 struct TNativeControl {
-    TNativeControl(HWND h, bool topLevel) : hwnd(h), isForm(topLevel) {}
+    TNativeControl(const wchar_t* windowClass, DWORD windowStyle, DWORD windowExStyle, bool topLevel)
+        : className(windowClass), style(windowStyle), exStyle(windowExStyle), isForm(topLevel), visible(!topLevel)
+    {
+    }
     virtual ~TNativeControl();
 
-    HWND hwnd;
+    // What a kind of control does once its window exists: the state it was
+    // given while it had none.
+    virtual void Made(TControl& control) { (void)control; }
+
+    HWND hwnd = nullptr;  // nullptr until made (vcl::win32::Window)
+    TControl* control = nullptr;
+    const wchar_t* className;
+    DWORD style;  // besides WS_CHILD and WS_VISIBLE for a control
+    DWORD exStyle;
     bool isForm;
-    HFONT font = nullptr;
-    HBRUSH brush = nullptr;  // the background, once a colour is set
+    AnsiString text;  // while there is no window
+    bool visible;
+    std::shared_ptr<HFONT__> font;  // shared by every window of the same font
+    HBRUSH brush = nullptr;         // the background, once a colour is set
     bool colorSet = false;
     // Geometry at 96 dpi as the layer sees it; a form keeps its client size.
     int left = 0, top = 0, width = 0, height = 0;
-    WNDPROC baseProc = nullptr;  // of a subclassed edit part
 };
 
 namespace vcl::win32 {
@@ -48,7 +65,8 @@ int Scale(int designPixels);
 int Unscale(int screenPixels);
 
 HINSTANCE Instance();
-// Holds controls that have no parent yet: a child window needs one.
+// Holds controls that have no parent but need a window: a child window
+// needs one.
 HWND ParkingWindow();
 // The hidden owner of every form; it carries the taskbar button.
 HWND ApplicationWindow();
@@ -60,6 +78,20 @@ void DestroyApplicationWindows();
 TControl* ControlOf(HWND hwnd);
 void Bind(HWND hwnd, TControl* control);
 
+// The control's window, made now if it has none yet (its parent's first).
+HWND Window(const TControl& control);
+bool HasWindow(const TControl& control);
+// Makes the form's window and every control's in it that has none, in the
+// Z order the tab order and the labels ask for.
+void MakeFormWindows(TForm& form);
+
+// The window's text, or what it will be made with.
+AnsiString TextOf(const TControl& control);
+void SetTextOf(TControl& control, const AnsiString& text);
+
+// The GDI font for a font of the layer, one for each distinct font.
+std::shared_ptr<HFONT__> FontOf(const TFontData& font);
+
 COLORREF ToColorRef(TColor color);
 
 // Sends the child's events (button clicks, colours) to its control.
@@ -68,7 +100,6 @@ bool HandleChildMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam,
 void ReadDecimalSeparator();
 
 void ApplyGeometry(TControl& control);
-HWND MakeChild(const wchar_t* className, DWORD style, DWORD exStyle);
 
 // Puts a label's static control directly before its field in Z order, where
 // accessibility looks for the field's name.
