@@ -15,10 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/DesignedForm.h"
-
-#ifndef QW_PROGRAM
-#error "QW_PROGRAM must name quarterwave.exe"
-#endif
+#include "tests/win32/BuiltProgram.h"
 
 namespace {
 
@@ -110,10 +107,7 @@ std::wstring ProgramUnderTest()
     const DWORD length = GetEnvironmentVariableW(L"QW_PROGRAM_UNDER_TEST", named, MAX_PATH);
     if (length > 0 && length < MAX_PATH)
         return named;
-    std::wstring path;
-    for (const char* c = QW_PROGRAM; *c != '\0'; ++c)
-        path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    return path;
+    return BuiltProgram();
 }
 
 std::string Narrow(const std::wstring& text)

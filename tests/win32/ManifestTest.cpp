@@ -12,19 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#ifndef QW_PROGRAM
-#error "QW_PROGRAM must name quarterwave.exe"
-#endif
+#include "tests/win32/BuiltProgram.h"
 
 namespace {
-
-std::wstring ProgramPath()
-{
-    std::wstring path;
-    for (const char* c = QW_PROGRAM; *c != '\0'; ++c)
-        path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    return path;
-}
 
 std::string Text(const GUID& id)
 {
@@ -83,13 +73,13 @@ std::vector<std::string> SupportedWindows(const std::wstring& file)
 
 TEST(ProgramManifest, NamesEveryWindowsFromVistaOn)
 {
-    EXPECT_EQ(SupportedWindows(ProgramPath()), (std::vector<std::string>{
-                                                   "{e2011457-1546-43c5-a5fe-008deee3d3f0}",  // Vista
-                                                   "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // 7
-                                                   "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // 8
-                                                   "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // 8.1
-                                                   "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // 10 and 11
-                                               }));
+    EXPECT_EQ(SupportedWindows(BuiltProgram()), (std::vector<std::string>{
+                                                    "{e2011457-1546-43c5-a5fe-008deee3d3f0}",  // Vista
+                                                    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // 7
+                                                    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // 8
+                                                    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // 8.1
+                                                    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // 10 and 11
+                                                }));
 }
 
 // A program that does not name Windows 8.1 and 10 is told it runs on
