@@ -97,6 +97,16 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_SETTEXT: {
+        // A caption of its own names the form instead of the title.
+        const LRESULT r = DefaultProc(hwnd, message, wParam, lParam);
+        if (form != nullptr)
+            AnnounceTitle(*form);
+        return r;
+    }
+    case WM_DESTROY:
+        ForgetAnnouncedTitle(hwnd);
+        break;
     case WM_CLOSE:
         ShowWindow(hwnd, SW_HIDE);
         if (hwnd == MainFormWindow()) {
@@ -293,6 +303,7 @@ void ShowForm(TForm& form, const std::vector<TWinControl*>& tabOrder)
 {
     (void)tabOrder;
     HWND hwnd = form.Handle();
+    vcl::win32::AnnounceTitle(form);
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
     SetForegroundWindow(hwnd);
