@@ -17,18 +17,11 @@ constexpr MSAAPROPID NameProperty = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0x
 // a top-level window.
 constexpr LONG NamedObjects[] = {OBJID_WINDOW, OBJID_CLIENT};
 
-bool& ComStarted()
-{
-    static bool started = false;
-    return started;
-}
-
-// The one window we annotated: only the main form is.
-HWND& AnnotatedWindow()
-{
-    static HWND hwnd = nullptr;
-    return hwnd;
-}
+struct TState {
+    bool comStarted = false;
+    HWND annotated = nullptr;  // the one window we annotated: only the main form is
+};
+TState state;
 
 // A service object for each use: it is cheap, and nothing of COM's is then
 // held past StopCom.
@@ -50,7 +43,7 @@ void Clear(HWND hwnd)
         for (LONG object : NamedObjects)
             services.ClearHwndProps(hwnd, static_cast<DWORD>(object), CHILDID_SELF, &NameProperty, 1);
     });
-    AnnotatedWindow() = nullptr;
+    state.annotated = nullptr;
 }
 
 }  // namespace
@@ -60,15 +53,15 @@ namespace vcl::win32 {
 void StartCom()
 {
     // S_FALSE, already started on this thread, needs its CoUninitialize too.
-    if (!ComStarted())
-        ComStarted() = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    if (!state.comStarted)
+        state.comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 }
 
 void StopCom()
 {
-    if (ComStarted())
+    if (state.comStarted)
         CoUninitialize();
-    ComStarted() = false;
+    state.comStarted = false;
 }
 
 void AnnounceTitle(TForm& form)
@@ -77,23 +70,23 @@ void AnnounceTitle(TForm& form)
     const bool named = Application != nullptr && &form == Application->MainForm() && !Application->GetTitle().empty() &&
                        GetWindowTextLengthW(hwnd) == 0;
     if (!named) {
-        if (hwnd == AnnotatedWindow())
+        if (hwnd == state.annotated)
             Clear(hwnd);
         return;
     }
-    if (AnnotatedWindow() != nullptr && AnnotatedWindow() != hwnd)
-        Clear(AnnotatedWindow());
+    if (state.annotated != nullptr && state.annotated != hwnd)
+        Clear(state.annotated);
     const std::wstring title = ToWide(Application->GetTitle());
     WithAnnotations([&](IAccPropServices& services) {
         for (LONG object : NamedObjects)
             services.SetHwndPropStr(hwnd, static_cast<DWORD>(object), CHILDID_SELF, NameProperty, title.c_str());
     });
-    AnnotatedWindow() = hwnd;
+    state.annotated = hwnd;
 }
 
 void ForgetAnnouncedTitle(HWND hwnd)
 {
-    if (hwnd != nullptr && hwnd == AnnotatedWindow())
+    if (hwnd != nullptr && hwnd == state.annotated)
         Clear(hwnd);
 }
 
