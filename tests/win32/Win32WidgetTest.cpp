@@ -631,7 +631,8 @@ TEST_F(TForm1Window, UnitBoxReportsTheUnitAPickShows)
 
 // The form's caption is empty by design, so a screen reader would hear
 // nothing; the backend annotates its frame and client objects with the
-// application's title through oleacc's IAccPropServices.
+// application's title through oleacc's IAccPropServices, once a client has
+// asked the form for its accessible object.
 
 constexpr CLSID AccPropServicesClass = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
 constexpr IID AccPropServicesInterface = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
@@ -776,6 +777,9 @@ std::vector<std::string> Described(const std::vector<TAnnotationCall>& calls)
     return described;
 }
 
+// A client asking for the window's object, as a screen reader does first.
+void AskForObject(HWND hwnd) { (void)AccessibleOf(hwnd); }
+
 // Closes the main form the way the user does and lets Run end the program's
 // part: the forms go, then the toolkit, which the next test brings up again.
 void CloseAndRun(TForm& main)
@@ -806,7 +810,9 @@ TEST(MainFormName, IsTheTitleFromShowingUntilTheWindowGoes)
         void (*action)(TForm1& main);
         std::vector<std::string> calls;
     } const steps[] = {
-        {"shown", [](TForm1& f) { f.Show(); }, NamedAs(title)},
+        {"shown, before any client asks", [](TForm1& f) { f.Show(); }, {}},
+        {"asked for its accessible object", [](TForm1& f) { AskForObject(f.Handle()); }, NamedAs(title)},
+        {"shown again", [](TForm1& f) { f.Show(); }, NamedAs(title)},
         {"a new title", [](TForm1&) { Application->Title = "Антенна"; }, NamedAs(L"Антенна")},
         {"the title again", [](TForm1&) { Application->Title = "Расчет длинны антены"; }, NamedAs(title)},
         {"a caption of its own", [](TForm1& f) { f.Caption = "Своё"; }, Unnamed()},
@@ -825,6 +831,7 @@ TEST(MainFormName, IsTheTitleFromShowingUntilTheWindowGoes)
     {
         TForm1 other(nullptr);
         other.Show();
+        AskForObject(other.Handle());
         EXPECT_EQ(Described(annotations.calls), std::vector<std::string>{});
     }
 

@@ -17,11 +17,22 @@ constexpr MSAAPROPID NameProperty = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0x
 // a top-level window.
 constexpr LONG NamedObjects[] = {OBJID_WINDOW, OBJID_CLIENT};
 
+// Nothing happens before a client first asks one of our forms for its
+// accessible object: starting COM costs a program run without a screen
+// reader 30 ms under Wine.
 struct TState {
+    bool asked = false;
     bool comStarted = false;
     HWND annotated = nullptr;  // the one window we annotated: only the main form is
 };
 TState state;
+
+void StartCom()
+{
+    // S_FALSE, already started on this thread, needs its CoUninitialize too.
+    if (!state.comStarted)
+        state.comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+}
 
 // A service object for each use: it is cheap, and nothing of COM's is then
 // held past StopCom.
@@ -50,22 +61,27 @@ void Clear(HWND hwnd)
 
 namespace vcl::win32 {
 
-void StartCom()
-{
-    // S_FALSE, already started on this thread, needs its CoUninitialize too.
-    if (!state.comStarted)
-        state.comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-}
-
 void StopCom()
 {
+    if (state.annotated != nullptr)
+        Clear(state.annotated);
     if (state.comStarted)
         CoUninitialize();
-    state.comStarted = false;
+    state = TState{};
+}
+
+void AccessibleObjectAsked(TForm& form)
+{
+    if (form.Handle() == state.annotated)
+        return;  // a client asks again and again: named already
+    state.asked = true;
+    AnnounceTitle(form);
 }
 
 void AnnounceTitle(TForm& form)
 {
+    if (!state.asked)
+        return;
     HWND hwnd = form.Handle();
     const bool named = Application != nullptr && &form == Application->MainForm() && !Application->GetTitle().empty() &&
                        GetWindowTextLengthW(hwnd) == 0;
@@ -77,6 +93,7 @@ void AnnounceTitle(TForm& form)
     if (state.annotated != nullptr && state.annotated != hwnd)
         Clear(state.annotated);
     const std::wstring title = ToWide(Application->GetTitle());
+    StartCom();
     WithAnnotations([&](IAccPropServices& services) {
         for (LONG object : NamedObjects)
             services.SetHwndPropStr(hwnd, static_cast<DWORD>(object), CHILDID_SELF, NameProperty, title.c_str());

@@ -45,7 +45,6 @@ namespace vcl::native {
 
 void StartToolkit()
 {
-    vcl::win32::StartCom();
     vcl::win32::ApplicationWindow();
     vcl::win32::ReadDecimalSeparator();
 }

@@ -104,6 +104,11 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             AnnounceTitle(*form);
         return r;
     }
+    case WM_GETOBJECT:
+        // Before the system makes the object that reads the annotations.
+        if (form != nullptr)
+            AccessibleObjectAsked(*form);
+        break;
     case WM_DESTROY:
         ForgetAnnouncedTitle(hwnd);
         break;
