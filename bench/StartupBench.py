@@ -1,162 +1,117 @@
-"""Start-up of the program beside its floor, measured from outside.
+"""Start-up of programs beside their floor, alternated in one run.
 
-For each run: spawn the process, poll the X server until a window with the
-child's _NET_WM_PID is viewable and shows its painted content, stop the clock,
-close the window with WM_DELETE_WINDOW, and take the peak resident size from
-wait4(). The two programs alternate, so drift in the machine hits both alike.
+Usage: StartupBench.py --timer TIMER --scratch DIR [--runs N] [--before CMD]
+                       [--floor NAME]... 'NAME=[VAR=VALUE ...] PROGRAM [ARG...]'...
 
-Usage: StartupBench.py RUNS 'NAME=EXE [VAR=VALUE]...'...
-Each program runs with the caller's DISPLAY, PATH, HOME, XDG_RUNTIME_DIR and
-LANG, and the variables given after it. A program named floor... is the floor
-of the others with the same LANG; two programs of one EXE and LANG are
-compared with each other too.
-Needs DISPLAY on an Xvfb started with -br (black root) and a window manager.
+Each program runs under TIMER (bench/StartupTimer) with this process's
+environment and its own VARs. The first warm-up round saves each program's
+settled window as its reference, a second is discarded; then N rounds, each
+starting with the next program in turn, so that drift in the machine hits all
+alike. --before CMD runs (through sh, untimed) before every single start, e.g.
+to drop the page cache.
+
+Prints, per program, the medians and range of the first full frame and of peak
+RSS; and for each program against each floor (the programs named by --floor,
+by default the one named floor) the median of the per-round ratios and their
+spread: the middle half and the whole range. A ratio of medians would hide a
+slow round of one program behind a quick one of the other.
 """
+import argparse
 import os
+import shlex
 import statistics
+import subprocess
 import sys
-import time
-
-from Xlib import X, Xatom, display as xdisplay
-from Xlib.protocol import event
-
-TIMEOUT_S = 20
-failures = set()
-# Qt's start-up chatter would interleave with the table.
-QUIET = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0), (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
-# Points of the 160x88 client area, in both programs: the inside of Edit1 and
-# Edit2 is the base colour, the window face around them is not black.
-EDIT_POINTS = [(50, 14), (50, 38)]
-FACE_POINT = (155, 52)
-LABEL_BOX = (8, 4, 14, 26)  # Label1's bold "f"
 
 
-def pixel(image, width, x, y):
-    offset = (y * width + x) * 4
-    b, g, r = image[offset], image[offset + 1], image[offset + 2]
-    return r, g, b
+def parse(spec, base):
+    name, rest = spec.split('=', 1)
+    words = shlex.split(rest)
+    env = dict(base)
+    while words and '=' in words[0] and not words[0].startswith('/'):
+        key, value = words.pop(0).split('=', 1)
+        env[key] = value
+    return name, words, env
 
 
-def painted(window, geometry):
-    if (geometry.width, geometry.height) != (160, 88):
-        return False
-    raw = window.get_image(0, 0, 160, 88, X.ZPixmap, 0xFFFFFFFF).data
-    if any(pixel(raw, 160, x, y) != (255, 255, 255) for x, y in EDIT_POINTS):
-        return False
-    if pixel(raw, 160, *FACE_POINT) == (0, 0, 0):
-        return False
-    x0, y0, x1, y1 = LABEL_BOX
-    return any(sum(pixel(raw, 160, x, y)) < 200 for x in range(x0, x1) for y in range(y0, y1))
-
-
-class Screen:
-    def __init__(self):
-        self.d = xdisplay.Display()
-        self.root = self.d.screen().root
-        self.client_list = self.d.intern_atom('_NET_CLIENT_LIST')
-        self.wm_pid = self.d.intern_atom('_NET_WM_PID')
-        self.protocols = self.d.intern_atom('WM_PROTOCOLS')
-        self.delete = self.d.intern_atom('WM_DELETE_WINDOW')
-
-    def window_of(self, pid):
-        clients = self.root.get_full_property(self.client_list, Xatom.WINDOW)
-        for wid in (clients.value if clients else []):
-            window = self.d.create_resource_object('window', wid)
-            try:
-                owner = window.get_full_property(self.wm_pid, Xatom.CARDINAL)
-            except Exception:  # the window went away between the two requests
-                continue
-            if owner and owner.value[0] == pid:
-                return window
-        return None
-
-    def close(self, window):
-        message = event.ClientMessage(window=window, client_type=self.protocols,
-                                      data=(32, [self.delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(message)
-        self.d.flush()
-
-
-def run_once(screen, exe, env):
-    start = time.perf_counter_ns()
-    pid = os.posix_spawn(exe, [exe], env, file_actions=QUIET)
-    mapped_at = None
-    window = None
-    try:
-        while True:
-            now = time.perf_counter_ns()
-            if now - start > TIMEOUT_S * 1e9:
-                raise RuntimeError(f'{exe}: no painted window in {TIMEOUT_S} s')
-            done, status = os.waitpid(pid, os.WNOHANG)
-            if done:
-                raise RuntimeError(f'{exe} exited early with status {status}')
-            window = window or screen.window_of(pid)
-            if window is not None:
-                try:
-                    viewable = window.get_attributes().map_state == X.IsViewable
-                    if viewable and mapped_at is None:
-                        mapped_at = time.perf_counter_ns()
-                    if viewable and painted(window, window.get_geometry()):
-                        frame_at = time.perf_counter_ns()
-                        break
-                except Exception:  # not yet ready for GetImage
-                    pass
-            time.sleep(0.0002)
-        screen.close(window)
-        _, status, usage = os.wait4(pid, 0)
-        pid = None
-        # A crash on the way out does not change the start-up figures, but is reported.
-        if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
-            failures.add(f'{exe}: wait status {status} after WM_DELETE_WINDOW')
-        return (mapped_at - start) / 1e6, (frame_at - start) / 1e6, usage.ru_maxrss / 1024
-    finally:
-        if pid is not None:
-            os.kill(pid, 9)
-            os.waitpid(pid, 0)
+def quartiles(values):
+    if len(values) < 2:
+        return values[0], values[0]
+    q = statistics.quantiles(values, n=4, method='inclusive')
+    return q[0], q[2]
 
 
 def main():
-    runs = int(sys.argv[1])
-    env = {k: os.environ[k] for k in ('DISPLAY', 'PATH', 'HOME', 'XDG_RUNTIME_DIR', 'LANG') if k in os.environ}
-    programs = []
-    for arg in sys.argv[2:]:
-        words = arg.split()
-        name, exe = words[0].split('=', 1)
-        programs.append((name, exe, dict(env, **dict(w.split('=', 1) for w in words[1:]))))
-    screen = Screen()
-    results = {name: [] for name, _, _ in programs}
-    for warm_up in (True, False):
-        for _ in range(2 if warm_up else runs):
-            for name, exe, program_env in programs:
-                sample = run_once(screen, exe, program_env)
-                if not warm_up:
-                    results[name].append(sample)
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--timer', required=True)
+    parser.add_argument('--scratch', required=True)
+    parser.add_argument('--runs', type=int, default=30)
+    parser.add_argument('--before')
+    parser.add_argument('--floor', action='append')
+    parser.add_argument('spec', nargs='+')
+    args = parser.parse_args()
 
-    print(f'{runs} runs each, alternating; medians (min-max of first frame)\n')
-    print('| program | mapped | first frame | peak RSS |')
-    print('|---|---|---|---|')
-    medians = {}
-    for name, samples in results.items():
-        mapped, frame, rss = (statistics.median(s[i] for s in samples) for i in range(3))
-        low, high = min(s[1] for s in samples), max(s[1] for s in samples)
-        medians[name] = (frame, rss)
-        print(f'| {name} | {mapped:.1f} ms | {frame:.1f} ms ({low:.1f}-{high:.1f}) | {rss:.1f} MiB |')
-    for failure in sorted(failures):
-        print(f'\nWARNING: {failure}')
+    programs = [parse(spec, os.environ) for spec in args.spec]
+    names = [name for name, _, _ in programs]
+    floors = args.floor or ['floor']
+    for floor in floors:
+        if floor not in names:
+            sys.exit(f'no program named {floor}')
+    samples = {name: {} for name in names}  # name -> round -> (frame ms, peak RSS KiB)
+    failed = {name: 0 for name in names}
+
+    def start(round_, name, argv, env):
+        reference = os.path.join(args.scratch, name + '.image')
+        mode = ['--save', reference] if round_ == 0 else ['--reference', reference]
+        if args.before:
+            subprocess.run(args.before, shell=True, check=True)
+        done = subprocess.run([args.timer] + mode + ['--'] + argv, env=env, capture_output=True, text=True)
+        fields = done.stdout.split()
+        if done.returncode != 0 or len(fields) != 4:
+            sys.stderr.write(f'{name}, round {round_}: {done.stderr.strip() or "exit " + str(done.returncode)}\n')
+            return None
+        if fields[3] != '0':
+            sys.stderr.write(f'{name}, round {round_}: wait status {fields[3]} after WM_DELETE_WINDOW\n')
+        return float(fields[1]), float(fields[2])
+
+    for round_ in range(args.runs + 2):
+        for j in range(len(programs)):
+            name, argv, env = programs[(round_ + j) % len(programs)]
+            sample = start(round_, name, argv, env)
+            if round_ < 2:
+                if sample is None:
+                    sys.exit(f'{name} does not start')
+            elif sample is None:
+                failed[name] += 1
+            else:
+                samples[name][round_] = sample
+
+    print(f'{args.runs} rounds, alternating (2 warm-up rounds not counted); first full frame and peak RSS\n')
+    print('| program | first frame, median (min-max) | peak RSS, median |')
+    print('|---|---|---|')
+    for name in names:
+        frames = [s[0] for s in samples[name].values()]
+        rss = [s[1] / 1024 for s in samples[name].values()]
+        lost = f' ({failed[name]} failed)' if failed[name] else ''
+        if frames:
+            print(f'| {name}{lost} | {statistics.median(frames):.1f} ms ({min(frames):.1f}-{max(frames):.1f}) | '
+                  f'{statistics.median(rss):.1f} MiB |')
     print()
-    floors = {p[2].get('LANG'): p[0] for p in programs if p[0].startswith('floor')}
-    others = [p for p in programs if not p[0].startswith('floor')]
-    for a, _, a_env in others:
-        b = floors.get(a_env.get('LANG'))
-        if b:
-            (ta, ra), (tb, rb) = medians[a], medians[b]
-            print(f'{a}/{b} first frame: {ta / tb:.2f}x; peak RSS {a} - {b}: {ra - rb:+.1f} MiB')
-    for i, (a, a_exe, a_env) in enumerate(others):
-        for b, b_exe, b_env in others[i + 1:]:
-            if a_exe == b_exe and a_env.get('LANG') == b_env.get('LANG'):
-                (ta, ra), (tb, rb) = medians[a], medians[b]
-                print(f'{a} - {b}: {ta - tb:+.1f} ms first frame, {ra - rb:+.1f} MiB peak RSS')
-
+    for floor_name in floors:
+        floor = samples[floor_name]
+        for name in names:
+            # A later floor is measured against the earlier ones, not back.
+            if name in floors and floors.index(name) <= floors.index(floor_name):
+                continue
+            rounds = [r for r in samples[name] if r in floor]
+            if not rounds:
+                continue
+            ratios = [samples[name][r][0] / floor[r][0] for r in rounds]
+            memory = [(samples[name][r][1] - floor[r][1]) / 1024 for r in rounds]
+            low, high = quartiles(ratios)
+            print(f'{name}/{floor_name}: paired median {statistics.median(ratios):.3f}x, '
+                  f'middle half {low:.3f}-{high:.3f}, range {min(ratios):.3f}-{max(ratios):.3f} (n={len(ratios)}); '
+                  f'peak RSS {statistics.median(memory):+.1f} MiB')
 
 if __name__ == '__main__':
     main()

@@ -3,9 +3,38 @@
 # Included from the top level once the program's target exists.
 include(GNUInstallDirs)
 
-# Without the window there is no desktop program to install; the Windows
-# build ships its exe alone, and needs none of the tools below.
-if(NOT TARGET quarterwave OR WIN32)
+# Without the window there is no desktop program to install.
+if(NOT TARGET quarterwave)
+  return()
+endif()
+
+# The Windows Installer package's source, for scripts/release-msi.py; the
+# Windows build needs none of the tools further down.
+if(WIN32)
+  # Fixed for good: it is how a newer package finds the older one it
+  # replaces, whichever architecture either was built for.
+  set(QW_MSI_UPGRADE_CODE F641BFCA-8092-4362-AE31-D8474B86FC09)
+  # Every other GUID is derived from it (name-based, SHA-1), so that two
+  # builds of one commit give the same package. A component keeps its GUID
+  # from version to version, as Windows Installer wants; the product code
+  # changes with the version and the package code with every build input.
+  set(arch ${CMAKE_SYSTEM_PROCESSOR})
+  foreach(component PROGRAM FOLDER SHORTCUT)
+    string(UUID QW_MSI_${component}_COMPONENT NAMESPACE ${QW_MSI_UPGRADE_CODE}
+           NAME "component ${component} ${arch}" TYPE SHA1 UPPER)
+  endforeach()
+  string(UUID QW_MSI_PRODUCT_CODE NAMESPACE ${QW_MSI_UPGRADE_CODE}
+         NAME "product ${PROJECT_VERSION} ${arch}" TYPE SHA1 UPPER)
+  # SOURCE_DATE_EPOCH is the commit's time in a release (scripts/release.sh).
+  string(UUID QW_MSI_PACKAGE_CODE NAMESPACE ${QW_MSI_UPGRADE_CODE}
+         NAME "package ${PROJECT_VERSION} ${arch} $ENV{SOURCE_DATE_EPOCH}" TYPE SHA1 UPPER)
+  if(arch STREQUAL "x86_64")
+    set(QW_MSI_WIN64 yes)
+  else()
+    set(QW_MSI_WIN64 no)
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.wxs.in
+                 ${CMAKE_CURRENT_BINARY_DIR}/program.wxs @ONLY)
   return()
 endif()
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release files into dist/: the Debian package, a zip for each
-# Windows target and SHA256SUMS. Two runs from the same commit give the same
+# Builds the release files into dist/: the Debian package, a zip and a
+# Windows Installer package for each Windows target, and SHA256SUMS. Two runs from the same commit give the same
 # bytes, whatever the build directory (tests/package/ReproducibleTest.sh).
 #
 # Arguments go to the Linux configure step: the publisher's values, e.g.
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 source scripts/Packages.sh
 install_missing cmake g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git \
-  g++-mingw-w64-i686 g++-mingw-w64-x86-64
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools
 
 source_dir="$PWD"
 build="$(realpath -m "${QW_RELEASE_BUILD:-build/release-files}")"
@@ -45,11 +45,12 @@ echo "== Debian package"
   cd "$build/linux" && cpack -G DEB >"$build/cpack.log" 2>&1 || { cat "$build/cpack.log"; exit 1; }
 )
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/linux/CMakeCache.txt")"
-cp "$build/linux/quarterwave_${version}_amd64.deb" "$dist/"
+program="$(cat "$build/linux/ProgramName")"
+cp "$build/linux/${program}_${version}_amd64.deb" "$dist/"
 
 for target in i686 x86_64; do
   echo "== Windows $target"
-  name="quarterwave-$version-windows-$target"
+  name="$program-$version-windows-$target"
   (
     unset CPPFLAGS LDFLAGS
     export CXXFLAGS="$prefix_map"
@@ -59,19 +60,23 @@ for target in i686 x86_64; do
   )
   stage="$build/stage-$target"
   mkdir -p "$stage"
-  "$target-w64-mingw32-strip" -o "$stage/quarterwave.exe" "$build/windows-$target/app/quarterwave.exe"
+  "$target-w64-mingw32-strip" -o "$stage/$program.exe" "$build/windows-$target/app/$program.exe"
   # Notepad before Windows 10 reads UTF-8 only with a byte-order mark, and
   # lines only with CR LF.
-  sed "s/@VERSION@/$version/g" packaging/windows/README.txt.in |
+  sed "s/@VERSION@/$version/g; s/@PROGRAM@/$program/g" packaging/windows/README.txt.in |
     python3 -c 'import sys; sys.stdout.buffer.write(b"\xef\xbb\xbf" + sys.stdin.buffer.read().replace(b"\n", b"\r\n"))' \
     >"$stage/README.txt"
   python3 -c 'import sys; sys.stdout.buffer.write(sys.stdin.buffer.read().replace(b"\n", b"\r\n"))' \
     <LICENSE >"$stage/LICENSE"
   python3 scripts/release-zip.py "$dist/$name.zip" "$SOURCE_DATE_EPOCH" \
-    "$name/quarterwave.exe=$stage/quarterwave.exe" "$name/README.txt=$stage/README.txt" "$name/LICENSE=$stage/LICENSE"
+    "$name/$program.exe=$stage/$program.exe" "$name/README.txt=$stage/README.txt" "$name/LICENSE=$stage/LICENSE"
+  # The installer holds the same stripped exe as the zip.
+  case "$target" in i686) msi_arch=x86 ;; x86_64) msi_arch=x64 ;; esac
+  python3 scripts/release-msi.py "$dist/$name.msi" "$SOURCE_DATE_EPOCH" "$msi_arch" \
+    "$build/windows-$target/program.wxs" "$stage/$program.exe" app/MainIcon.ico
 done
 
-(cd "$dist" && sha256sum -- *.deb *.zip >SHA256SUMS)
+(cd "$dist" && sha256sum -- *.deb *.zip *.msi >SHA256SUMS)
 echo "== $dist"
 ls -l "$dist"
 cat "$dist/SHA256SUMS"

@@ -10,13 +10,14 @@ run_packages=(
   qt6-wayland qt6-translations-l10n fonts-liberation2
 )
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
   libmpfr-dev libgmp-dev
   locales
   xvfb xauth xdotool x11-utils xclip openbox
   weston
   python3 clang libclang-rt-14-dev clang-format
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi imagemagick
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4
   desktop-file-utils appstream lintian dpkg-dev file wmctrl python3-xlib binutils
 )
 

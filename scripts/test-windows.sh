@@ -7,14 +7,35 @@ cd "$(dirname "$0")/.."
 source scripts/Packages.sh
 # 32-bit Wine runs the i686 build.
 install_missing cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64 wine32:i386 xvfb locales
+# The exact reference the Windows build is checked against is built for this
+# machine: GMP has no mingw-w64 build.
+install_missing g++ libgmp-dev
 ensure_ru_locale
+
+# SIGINT has the Wine server end every program of its session with it.
+wine_pid=
+holder_pid=
+feeder_pid=
+wine_stop() {
+  if [ -n "$feeder_pid" ]; then
+    kill "$feeder_pid" 2>/dev/null || true
+    wait "$feeder_pid" 2>/dev/null || true
+    timeout 10 tail --pid="$holder_pid" -f /dev/null || true
+  fi
+  if [ -n "$wine_pid" ]; then
+    kill -INT "$wine_pid" 2>/dev/null || true
+    wait "$wine_pid" 2>/dev/null || true
+  fi
+  [ -z "$holder_pid" ] || wait "$holder_pid" 2>/dev/null || true
+  wine_pid= holder_pid= feeder_pid=
+}
 
 # A display for the windows, with no window manager; the one prefix is made
 # before anything runs in it.
 work="$(mktemp -d)"
 exec {desktop}< <(exec python3 tests/harness/Desktop.py start --screen 1280x1024x24)
 desktop_pid=$!
-trap 'kill "$desktop_pid" 2>/dev/null || true; wait "$desktop_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'wine_stop; kill "$desktop_pid" 2>/dev/null || true; wait "$desktop_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 read -r -u "$desktop" DISPLAY || { echo "no display for Wine" >&2; exit 1; }
 export DISPLAY
 build="${QW_BUILD_ROOT:-build}"
@@ -22,9 +43,33 @@ export QW_WINEPREFIX="${QW_WINEPREFIX:-$(realpath -m "$build")/wine-prefix}"
 mkdir -p "$build"
 tests/win32/wine-run.sh cmd /c exit >/dev/null 2>&1
 
+# One Wine session for the whole run, so that no test pays for starting one;
+# the server of the set-up above is gone first.
+timeout 60 env WINEPREFIX="$QW_WINEPREFIX" wineserver -w
+WINEPREFIX="$QW_WINEPREFIX" wineserver -f -p >"$work/wineserver.log" 2>&1 &
+wine_pid=$!
+# The session's own programs (services, the desktop) start here, so that they
+# hold this log open and not the output of the first test ctest runs.
+tests/win32/wine-run.sh cmd /c exit >"$work/wine-session.log" 2>&1
+if ! kill -0 "$wine_pid" 2>/dev/null; then
+  echo "the Wine session did not start: $(cat "$work/wineserver.log")" >&2
+  exit 1
+fi
+# The desktop process ends a few seconds after the last program on it; the
+# next window test would start it again and wait for it to end (ctest waits
+# for every process holding the test's output). A shell reading a pipe that
+# stays open until the end holds it up.
+mkfifo "$work/holder"
+sleep infinity >"$work/holder" &
+feeder_pid=$!
+tests/win32/wine-run.sh cmd <"$work/holder" >>"$work/wine-session.log" 2>&1 &
+holder_pid=$!
+
 for target in i686 x86_64; do
   echo "== $target"
   cmake --preset "windows-$target" -B "$build/windows-$target" >/dev/null
   cmake --build "$build/windows-$target" -j "$(nproc)"
-  ctest --test-dir "$build/windows-$target" --output-on-failure -j "$(nproc)" --timeout 300
+  ctest --test-dir "$build/windows-$target" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300
 done
+# The release files themselves: each zip's exe and each installer, on this display.
+bash tests/package/WindowsReleaseTest.sh "$build"

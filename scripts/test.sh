@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with the address and undefined-behaviour sanitizers and
-# runs every test. Windows need no display: the tests use Qt's offscreen
-# platform or start their own Xvfb.
+# runs every test, the Windows builds' under Wine too. No display is needed:
+# the suites use Qt's offscreen platform or start their own Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,11 +9,16 @@ bash scripts/setup.sh
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 cmake --preset test >/dev/null
 cmake --build build/test -j "$(nproc)"
-# The Debian package: built without sanitizers, installed, started, removed.
-bash tests/package/PackageTest.sh
 # The release files, built twice from this commit: the same bytes both times.
-bash tests/package/ReproducibleTest.sh
+# The first build's files stay for the package test.
+bash tests/package/ReproducibleTest.sh --keep build/tested-release
+# The Debian package that ships: installed, started, removed. It waits for any
+# other package test on this machine.
+bash tests/package/PackageTest.sh build/tested-release/*_amd64.deb
+# The Windows builds, their suites and the shipped Windows files, under Wine.
+bash scripts/test-windows.sh
 # Each fuzz target for a bounded time; scripts/fuzz.sh --seconds N runs longer.
 bash scripts/fuzz.sh --seconds 20
 # Last, so that its summary closes the run.
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600
+# Each test carries its own timeout.
+ctest --test-dir build/test --output-on-failure --no-tests=error -j "$(nproc)"

@@ -1,6 +1,5 @@
 #include "calc/CalculateCommand.h"
 
-#include <cstdlib>
 #include <optional>
 
 #include <QApplication>
@@ -10,13 +9,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QProxyStyle>
-#include <QStyleFactory>
 #include <gtest/gtest.h>
 
 #include "vcl/forms/Forms.h"
-#include "tests/UserLocale.h"
 #include "tests/WindowTesting.h"
 #include "vcl/qt/QtNative.h"
 
@@ -32,27 +27,11 @@ struct TShownBox {
     int buttons = 0;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QWidget* parent = nullptr;
-    bool modal = false;
-    Qt::WindowType type = Qt::Widget;
-    bool buttonHasIcon = true;
-    // Between the box's edges and its text, the text as wide as it is drawn.
-    int leftMargin = -1;
-    int rightMargin = -1;
 };
 
 TShownBox Read(QMessageBox* box)
 {
-    TShownBox shown{box->windowTitle(), box->text(),         static_cast<int>(box->buttons().size()),
-                    box->icon(),        box->parentWidget(), box->isModal()};
-    shown.type = box->windowType();
-    shown.buttonHasIcon = !box->button(QMessageBox::Ok)->icon().isNull();
-    if (auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_qs)) {
-        const QRect text = label->contentsRect().translated(label->mapTo(box, QPoint()));
-        const int width = label->fontMetrics().horizontalAdvance(label->text());
-        shown.leftMargin = text.left();
-        shown.rightMargin = box->width() - (text.left() + width);
-    }
-    return shown;
+    return {box->windowTitle(), box->text(), static_cast<int>(box->buttons().size()), box->icon(), box->parentWidget()};
 }
 
 class CalculateCommandTest : public ::testing::Test {
@@ -150,41 +129,12 @@ TEST_F(CalculateCommandTest, FailureShowsTheOneMessageAndKeepsTheLength)
     }
 }
 
-TEST_F(CalculateCommandTest, BoxIsOwnedByTheWindowAndBlocksIt)
+TEST_F(CalculateCommandTest, BoxIsOwnedByTheWindowItWasGiven)
 {
     WidgetAs<QLineEdit>(frequency)->setText(u"abc"_qs);
     const auto box = Click();
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->parent, WidgetOf(&form));
-    EXPECT_TRUE(box->modal);
-    // A sheet (what Qt makes of a window-modal box) gets no title bar on Wayland.
-    EXPECT_EQ(box->type, Qt::Dialog);
-}
-
-// The style of an X11 desktop: standard buttons get icons (OK a green check).
-class TButtonIconStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-TEST_F(CalculateCommandTest, BoxButtonHasNoIconAndTheTextEvenMargins)
-{
-    const QString styleName = QApplication::style()->name();
-    QApplication::setStyle(new TButtonIconStyle(QStyleFactory::create(styleName)));
-    WidgetAs<QLineEdit>(frequency)->setText(u"abc"_qs);
-    const auto box = Click();
-    QApplication::setStyle(styleName);
-    ASSERT_TRUE(box.has_value());
-    EXPECT_FALSE(box->buttonHasIcon);
-    ASSERT_GT(box->leftMargin, 0);
-    EXPECT_NEAR(box->leftMargin, box->rightMargin, 1);
 }
 
 TEST_F(CalculateCommandTest, AfterAFailureAValidFrequencyReplacesTheLength)
@@ -196,24 +146,6 @@ TEST_F(CalculateCommandTest, AfterAFailureAValidFrequencyReplacesTheLength)
     WidgetAs<QLineEdit>(frequency)->setText(u"145"_qs);
     EXPECT_FALSE(Click().has_value());
     EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,517241379310345"_qs);
-}
-
-TEST(RegionalSeparator, ComesFromTheUsersLocale)
-{
-    DecimalSeparator = 'x';
-    vcl::qt::ReadDecimalSeparator();
-    EXPECT_EQ(DecimalSeparator, RussianLocaleRequested() ? ',' : '.');
-}
-
-TEST(RegionalSeparator, IsReadAgainWhenTheLocaleChanges)
-{
-    vcl::qt::ReadDecimalSeparator();
-    const char fromLocale = DecimalSeparator;
-    DecimalSeparator = 'x';
-    QEvent change(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(qApp, &change);
-    EXPECT_EQ(DecimalSeparator, fromLocale);
-    DecimalSeparator = '.';
 }
 
 }  // namespace

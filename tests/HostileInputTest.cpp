@@ -4,10 +4,10 @@
 // one message, and change nothing else in the window.
 #include "app/Unit1.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -22,7 +22,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "calc/QuarterWave.h"
+#include "tests/reference/ExactQuarterWave.h"
 #include "tests/WindowTesting.h"
 #include "vcl/qt/QtNative.h"
 
@@ -169,14 +169,17 @@ protected:
     }
 };
 
-// The layer's own answer for a text, as a second opinion on megabyte inputs.
-std::optional<QString> Calculated(const QString& frequency, const QString& unit)
+const std::string MHzBytes = "\xCC\xC3\xF6";  // МГц in Windows-1251
+
+// The exact reference's length for a text of digits, separators and spaces,
+// whose Windows-1251 bytes are its Latin-1 ones; nullopt where it must fail.
+std::optional<QString> Exact(const QString& frequency)
 {
-    try {
-        return vcl::qt::ToQString(CalcQuarterWave(vcl::qt::FromQString(frequency), vcl::qt::FromQString(unit)));
-    } catch (const Exception&) {
+    const std::optional<std::string> length =
+        reference::ExactQuarterWave(frequency.toLatin1().toStdString(), MHzBytes, ',');
+    if (!length)
         return std::nullopt;
-    }
+    return QString::fromLatin1(*length);
 }
 
 QString RandomDigits(qsizetype count, unsigned seed)
@@ -197,28 +200,26 @@ TEST_F(HostileInputTest, MegabyteOfDigitsPastedIntoTheFrequency)
         const char* name;
         QString text;
         bool fails;
-        QStringList lengthStarts;  // what the length may begin with
+        QString length;  // where it can be written down; otherwise the reference's alone
     } const cases[] = {
         // Leading zeros: the number is still 145.
-        {"zeros then 145", QString(Megabyte - 3, u'0') + u"145"_qs, false, {u"0,517241379310345"_qs}},
+        {"zeros then 145", QString(Megabyte - 3, u'0') + u"145"_qs, false, u"0,517241379310345"_qs},
         {"digits beyond any range", RandomDigits(Megabyte, 1), true, {}},
-        {"145 kHz then zeros", u"0,145"_qs + QString(Megabyte, u'0'), false, {u"517,241379310345"_qs}},
-        // 0,7... MHz: between 93,75 and 107,15 m.
-        {"a megabyte of fraction", u"0,"_qs + RandomDigits(Megabyte, 2), false, {u"9"_qs, u"10"_qs}},
+        {"145 kHz then zeros", u"0,145"_qs + QString(Megabyte, u'0'), false, u"517,241379310345"_qs},
+        // 0,7... MHz, where any of the million digits could move the rounding.
+        {"a megabyte of fraction", u"0,"_qs + RandomDigits(Megabyte, 2), false, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         Paste(edit1(), c.text);
         ASSERT_EQ(edit1()->text().size(), c.text.size()) << "the field must hold all of the paste";
         ASSERT_EQ(edit1()->text(), c.text);
-        const std::optional<QString> calculated = Calculated(c.text, u"МГц"_qs);
-        ASSERT_EQ(calculated.has_value(), !c.fails);
-        if (calculated) {
-            const bool known = std::any_of(c.lengthStarts.begin(), c.lengthStarts.end(),
-                                           [&](const QString& start) { return calculated->startsWith(start); });
-            EXPECT_TRUE(known) << calculated->toStdString();
+        const std::optional<QString> exact = Exact(c.text);
+        ASSERT_EQ(exact.has_value(), !c.fails);
+        if (!c.length.isEmpty()) {
+            ASSERT_EQ(*exact, c.length);
         }
-        ClickAndCheck(calculated);
+        ClickAndCheck(exact);
     }
 }
 

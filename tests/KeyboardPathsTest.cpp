@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -66,6 +67,9 @@ void Step(const keyboard_paths::TStep& step)
     case TKey::Escape:
         Press(Qt::Key_Escape, Qt::NoModifier, u"\x1b"_qs);
         break;
+    case TKey::Space:
+        Press(Qt::Key_Space, Qt::NoModifier, u" "_qs);
+        break;
     case TKey::Up:
         Press(Qt::Key_Up);
         break;
@@ -86,6 +90,8 @@ class KeyboardPathsTest : public testing_window::TForm1Fixture, public ::testing
 TEST_P(KeyboardPathsTest, UnitAndLengthAfterTheKeys)
 {
     const TKeyPath& path = GetParam();
+    const AnsiString earlier = keyboard_paths::EarlierLength(DecimalSeparator);
+    form->Edit2->Text = earlier;
     ASSERT_EQ(QApplication::focusWidget(), edit1());
     Step("145");
     for (const keyboard_paths::TStep& step : path.steps)
@@ -94,26 +100,51 @@ TEST_P(KeyboardPathsTest, UnitAndLengthAfterTheKeys)
 
     EXPECT_EQ(combo()->currentText(), ToQString(path.unit));
     EXPECT_EQ(form->ComboBox1->ItemIndex, path.itemIndex);
+    EXPECT_EQ(FromQString(edit2()->text()), earlier) << "a key before the click calculated";
 
-    // Counts every box the click brings and dismisses each with its OK.
-    QStringList boxes;
+    // Each box the click brings: what it says, whether its OK has the focus,
+    // and whether the row's key closes it. A box the key leaves open is
+    // closed with its OK after a second, so that the test goes on.
+    struct TBox {
+        QString text;
+        bool okFocused;
+        bool closedByKey = true;
+    };
+    std::vector<TBox> boxes;
+    QPointer<QMessageBox> answered;
+    int ticks = 0;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxes << box->windowTitle() + u": "_qs + box->text();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        if (box != answered) {
+            answered = box;
+            ticks = 0;
+            boxes.push_back({box->windowTitle() + u": "_qs + box->text(),
+                             QApplication::focusWidget() == box->button(QMessageBox::Ok)});
+            Step(path.dismiss);
+        } else if (++ticks == 100) {
+            boxes.back().closedByKey = false;
             box->button(QMessageBox::Ok)->click();
         }
     });
     watcher.start(10);
     button()->setFocus(Qt::TabFocusReason);
-    Press(Qt::Key_Space, Qt::NoModifier, u" "_qs);
+    Step(path.press);
     watcher.stop();
 
     if (path.outcome == TOutcome::Message) {
-        EXPECT_EQ(boxes, QStringList{u"Внимание!!!: Проверте правильность данных"_qs});
-        EXPECT_EQ(edit2()->text(), QString());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, u"Внимание!!!: Проверте правильность данных"_qs);
+        EXPECT_TRUE(boxes[0].okFocused) << "OK does not have the focus when the box opens";
+        EXPECT_TRUE(boxes[0].closedByKey) << "the key did not close the box";
+        EXPECT_EQ(FromQString(edit2()->text()), earlier);
+        // The offscreen platform activates no window once the box is gone, as a
+        // desktop would: the window's own focus child is what it comes back to.
+        EXPECT_EQ(vcl::qt::WidgetOf(form.get())->focusWidget(), button()) << "the focus did not come back to Button1";
     } else {
-        EXPECT_EQ(boxes, QStringList());
+        EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
         EXPECT_EQ(FromQString(edit2()->text()), keyboard_paths::ExpectedLength(path.outcome, DecimalSeparator));
     }
     // Neither the click nor the box may touch the unit.

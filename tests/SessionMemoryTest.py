@@ -17,6 +17,7 @@ from fractions import Fraction
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "harness"))
 from Desktop import Desktop, Failed, expect, missing_tools, poll, private_run  # noqa: E402
 from Form import read_layout  # noqa: E402
+from Clipboard import Clipboard  # noqa: E402
 
 BINARY, SUPPRESSIONS, LAYOUT = sys.argv[1], sys.argv[2], read_layout(sys.argv[3])
 TITLE = "Внимание!!!"
@@ -92,6 +93,7 @@ class Session:
         desktop = Desktop(processes, work, screen="640x480x24")
         desktop.start(window_manager=True)
         self.env = desktop.env
+        self.clipboard = Clipboard(processes, self.env)
         self.app = None
 
     def run(self, *args, check=True):
@@ -132,9 +134,11 @@ class Session:
             self.run("xdotool", "type", "--delay", "2", "--", text)
 
     def length(self):
+        """What Edit2 holds; None when Ctrl+C copied nothing, as from an empty field."""
+        self.clipboard.plant_sentinel()
         self.click(EDIT2)
         self.run("xdotool", "key", "ctrl+a", "ctrl+c")
-        return self.run("xclip", "-o", "-selection", "clipboard", check=False)
+        return self.clipboard.wait_for_copy()
 
     def calculate(self, text, expected):
         self.fill(EDIT1, text)
@@ -153,8 +157,9 @@ class Session:
             fail(f"{len(boxes)} boxes for {text!r}")
         self.run("xdotool", "windowactivate", "--sync", boxes[0], "key", "Return")
         wait_for("the box to go", lambda: not self.windows("--name", TITLE))
-        if self.length() != kept:
-            fail(f"the length changed after {text!r}")
+        now = self.length()
+        if now != kept:
+            fail(f"the length changed after {text!r}: {now!r}, was {kept!r}")
 
     def close(self):
         self.run("xdotool", "windowactivate", "--sync", self.window, "key", "alt+F4")

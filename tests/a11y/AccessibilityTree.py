@@ -4,7 +4,7 @@ alone, on a private Xvfb, inside its own session bus.
 
     python3 AccessibilityTree.py --binary PATH --layout DFMLAYOUT [--locale C|ru_RU.UTF-8]
 
-Needs: Xvfb, dbus-daemon, at-spi2-core, python3-pyatspi (a package of the
+Needs: Xvfb, dbus-daemon, xdotool, at-spi2-core, python3-pyatspi (a package of the
 system's interpreter: run this with /usr/bin/python3).
 
 The script starts Xvfb and a session bus (tests/harness/Desktop.py) and then
@@ -48,6 +48,13 @@ CONTROLS = [
 ]
 UNIT_ITEMS = ["кГц", "МГц"]
 
+# The keyboard walk through the tab order, both ways round: (key, the control
+# that has the focus then). Where a text field gets the focus by a key, its
+# whole text is selected, and a screen reader reads it from its attribute runs.
+WALK = [("Tab", "Edit2"), ("Tab", "Button1"), ("Tab", "ComboBox1"), ("Tab", "Edit1"),
+        ("shift+Tab", "ComboBox1"), ("shift+Tab", "Button1"), ("shift+Tab", "Edit2"),
+        ("shift+Tab", "Edit1")]
+
 APPEAR_TIMEOUT = 60.0  # a sanitizer build starts slowly
 STEP_TIMEOUT = 10.0
 WHOLE_RUN_TIMEOUT = 150.0
@@ -59,6 +66,7 @@ def inner(binary, layout_tool, locale):
     # Qt joins the accessibility bus only if it already runs: asking for the
     # desktop starts it.
     desktop = a11y.connect()
+    from gi.repository import Gio, GLib
     import pyatspi
     layout = read_layout(layout_tool)
     report = Report()
@@ -70,6 +78,11 @@ def inner(binary, layout_tool, locale):
     program = subprocess.Popen([binary], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=stderr, env=env)
     state = {}
+
+    def desktop_run(argv):
+        done = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env,
+                              timeout=STEP_TIMEOUT)
+        return done.stdout.decode(errors="replace").strip() if done.returncode == 0 else ""
 
     def stderr_tail():
         stderr.seek(0)
@@ -92,6 +105,87 @@ def inner(binary, layout_tool, locale):
     def window_name():
         window = state["window"]
         expect(window.name == WINDOW_NAME, "window name %r, expected %r" % (window.name, WINDOW_NAME))
+
+    # Orca reads the title (Insert+KP_Enter) only of a frame.
+    def window_role():
+        window = state["window"]
+        expect(role(window) == "frame", "the window's role is %r, expected 'frame'" % role(window))
+
+    def edit_part(control):
+        node = state[control]
+        if role(node) == "text":
+            return node
+        parts = pyatspi.findAllDescendants(node, lambda n: role(n) == "text")
+        expect(len(parts) == 1, "%s holds %d text parts" % (control, len(parts)))
+        return parts[0]
+
+    def spoken_text(node):
+        """The text as Orca puts it together: its attribute runs walked from
+        offset 0, each next one from the end of the last, then joined."""
+        text = node.queryText()
+        count = text.characterCount
+        runs, offset = [], 0
+        while offset < count:
+            _, start, end = text.getAttributeRun(offset, False)
+            runs.append((start, end))
+            offset = max(end, offset + 1)
+        joined = text.getText(runs[0][0], runs[-1][1]) if runs else ""
+        return runs, joined
+
+    def focus_window():
+        windows = poll(lambda: desktop_run(["xdotool", "search", "--onlyvisible", "--pid", str(program.pid)]),
+                       STEP_TIMEOUT)
+        expect(windows, "no X window of the program")
+        desktop_run(["xdotool", "windowfocus", "--sync", windows.split()[0]])
+        edit1 = state["Edit1"]
+        expect(edit1.queryComponent().grabFocus(), "Edit1 refused the focus")
+        expect(poll(lambda: "focused" in states(edit1), STEP_TIMEOUT, tolerate=True), "Edit1 never got the focus")
+
+    def walk_step(key, control):
+        desktop_run(["xdotool", "key", "--clearmodifiers", key])
+        node = state[control]
+        expect(poll(lambda: "focused" in states(node) or
+                    (role(node) == "combo box" and "focused" in states(edit_part(control))), STEP_TIMEOUT,
+                    tolerate=True),
+               "%s does not have the focus after %s" % (control, key))
+        if control == "Button1":
+            return
+        part = edit_part(control)
+        whole = text_of(part)
+        expect(len(whole) > 1, "%s holds %r, too short to show a lost character" % (control, whole))
+        runs, joined = spoken_text(part)
+        texts = part.queryText()
+        selections = [texts.getSelection(i)[:2] for i in range(texts.getNSelections())]
+        seen = (joined, selections)
+        expect(seen == (whole, [(0, len(whole))]),
+               "%s holds %r; read from its attribute runs %s as %r, selection %s; expected the whole "
+               "text selected, %s" % (control, whole, runs, joined, selections, [(0, len(whole))]))
+
+    def joins_later():
+        """A screen reader switched on while the program runs finds it."""
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+        def flags(on):
+            for name in ("IsEnabled", "ScreenReaderEnabled"):
+                bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                              GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", on))),
+                              None, Gio.DBusCallFlags.NONE, a11y.CALL_TIMEOUT_MS, None)
+
+        flags(False)
+        later_env = {k: v for k, v in env.items() if k != "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"}
+        later = subprocess.Popen([binary], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, env=later_env)
+        try:
+            # Up and showing before the flags turn on: a program that reads
+            # them only at start must not be let off by a late start.
+            shown = poll(lambda: later.poll() is None and desktop_run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(later.pid)]), APPEAR_TIMEOUT, 0.2)
+            expect(shown, "the second program never showed its window (exit %s)" % later.poll())
+            flags(True)
+            found = a11y.application(desktop, later.pid, 2 * STEP_TIMEOUT)
+            expect(found, "the program started before the flags turned on is not on the accessibility bus")
+        finally:
+            stop_process(later, STEP_TIMEOUT)
 
     def controls():
         window = state["window"]
@@ -186,12 +280,18 @@ def inner(binary, layout_tool, locale):
     try:
         if report.run("the window appears on the accessibility bus", appears):
             report.run("the window is named %r" % WINDOW_NAME, window_name)
+            report.run("the window is a frame", window_role)
             if report.run("controls: role, name, labelled by", controls):
                 report.run("calculation: 145 МГц", calculate, "145", "МГц")
                 report.run("calculation: 145 кГц, the unit picked through its item", calculate, "145", "кГц")
                 report.run("calculation: back to МГц", calculate, "145", "МГц")
                 report.run("message box read and dismissed", message_box)
                 report.run("a calculation after the box", calculate, "145", "кГц")
+                if report.run("the window takes the keyboard", focus_window):
+                    for key, control in WALK:
+                        read = "" if control == "Button1" else ": its text read whole and selected"
+                        report.run("%s to %s%s" % (key, control, read), walk_step, key, control)
+        report.run("found by a screen reader switched on later", joins_later)
     finally:
         stop_process(program, STEP_TIMEOUT)
     return report.summary()
@@ -200,7 +300,7 @@ def inner(binary, layout_tool, locale):
 # ---------------------------------------------------------------- outer run
 
 def outer(args):
-    if missing_tools(("Xvfb", "dbus-daemon")):
+    if missing_tools(("Xvfb", "dbus-daemon", "xdotool")):
         return 1
     if a11y.available():
         print("%s for %s\n0 passed, 1 failed" % (a11y.available(), sys.executable))

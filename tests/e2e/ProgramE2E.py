@@ -25,6 +25,7 @@ import Accessibility as a11y  # noqa: E402
 import Desktop as harness  # noqa: E402
 from Desktop import (APPEAR_TIMEOUT, STEP_TIMEOUT, Failed, Report, expect, poll, private_run,  # noqa: E402
                      sanitizer_options, unused_display)
+from Clipboard import Clipboard  # noqa: E402
 from Form import read_layout  # noqa: E402
 
 WINDOW_ICON_NAME = "Расчет длинны антены"
@@ -56,7 +57,6 @@ BAD_INPUTS = {
 
 ABSENCE_WINDOW = 1.5  # how long "nothing appears" is watched for
 BOX_ASIDE = (600, 500)  # screen position clear of the main window
-SENTINEL = "\u2063clipboard-not-written\u2063"
 
 
 def decode_xprop_strings(text):
@@ -132,40 +132,6 @@ class Desktop(harness.Desktop):
     def click_at(self, x, y):
         self.xdotool("mousemove", x, y)
         self.xdotool("click", "1")
-
-
-class Clipboard:
-    """Whatever a Ctrl+C put there, told apart from a Ctrl+C that copied
-    nothing (an empty field leaves the clipboard as it was)."""
-
-    def __init__(self, desktop):
-        self.desktop = desktop
-        self.holder = None
-
-    def plant_sentinel(self):
-        self.release()
-        self.holder = self.desktop.processes.start(
-            ["xclip", "-quiet", "-selection", "clipboard", "-i"], stdin=subprocess.PIPE,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.desktop.env)
-        self.holder.stdin.write(SENTINEL.encode())
-        self.holder.stdin.close()
-        expect(poll(lambda: self.read() == SENTINEL, STEP_TIMEOUT),
-               "could not put a marker on the clipboard")
-
-    def read(self):
-        return self.desktop.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
-                                check=False)
-
-    def wait_for_copy(self):
-        """The copied text, or None if nothing replaced the marker."""
-        text = poll(lambda: (lambda t: t if t != SENTINEL else None)(self.read()), 5.0)
-        self.release()
-        return text
-
-    def release(self):
-        if self.holder is not None:
-            self.desktop.processes.forget(self.holder)
-            self.holder = None
 
 
 class Program:
@@ -573,7 +539,8 @@ def main():
 
             report.context = program.unusual_state
             if report.run("program shows its window", program.wait_for_window):
-                checks = WindowChecks(desktop, program, a11y.connect(desktop.env), Clipboard(desktop), layout)
+                clipboard = Clipboard(desktop.processes, desktop.env)
+                checks = WindowChecks(desktop, program, a11y.connect(desktop.env), clipboard, layout)
                 for check in window_checks(locale, layout):
                     report.run(check.name, check.run, checks, *check.args)
 

@@ -11,9 +11,11 @@ is ended by its own process id, whatever happens.
 The shell scripts take a desktop from the command line instead:
 
     python3 tests/harness/Desktop.py start [--screen WxHxD] [--black] [--window-manager]
+                                           [--accessibility-bus]
 
-prints the display on a line of its own once it is up, and keeps it until it
-is sent SIGTERM or SIGINT, or its parent ends.
+prints the display on a line of its own once it is up (then, with the
+accessibility bus, the session bus's address on the next), and keeps it until
+it is sent SIGTERM or SIGINT, or its parent ends.
 
 Standard library only: the suites run under whichever python3 their needs
 pick.
@@ -492,7 +494,7 @@ def _start_command(args):
         desktop = Desktop(processes, scratch, screen=args.screen,
                           xvfb_options=["-br"] if args.black else [])
         try:
-            desktop.start(window_manager=args.window_manager)
+            desktop.start(window_manager=args.window_manager, accessibility_bus=args.accessibility_bus)
         except (Failed, OSError) as e:
             print("no desktop: %s" % e, file=sys.stderr)
             for name in ("xvfb", "openbox"):
@@ -502,6 +504,8 @@ def _start_command(args):
                         sys.stderr.write(f.read()[-2000:])
             return 1
         print(desktop.display, flush=True)
+        if args.accessibility_bus:
+            print(desktop.env["DBUS_SESSION_BUS_ADDRESS"], flush=True)
         code = desktop.xvfb.wait()
         print("Xvfb ended by itself (exit %d)" % code, file=sys.stderr)
         return 1
@@ -514,6 +518,8 @@ def main():
     start.add_argument("--screen", default="1024x768x24", help="Xvfb's screen 0, WxHxD")
     start.add_argument("--black", action="store_true", help="a black root window (Xvfb -br)")
     start.add_argument("--window-manager", action="store_true", help="openbox on it")
+    start.add_argument("--accessibility-bus", action="store_true",
+                       help="a session bus with the accessibility bus; its address is the second line")
     args = parser.parse_args()
     return _start_command(args)
 

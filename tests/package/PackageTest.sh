@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Builds a Release tree, packs it with CPack, installs the .deb with apt, starts
-# the installed program the way a desktop does (the Exec line of its entry)
-# under its own X server, closes it through the window manager and removes the
+# Installs the Debian package that scripts/release.sh made with apt, starts the
+# installed program the way a desktop does (the Exec line of its entry) under
+# its own X server, closes it through the window manager and removes the
 # package again. Needs root (or sudo): it installs and removes a package.
+#
+#   PackageTest.sh [dist/quarterwave_<version>_amd64.deb]
+#
+# With no .deb given, release.sh builds the release files into a scratch
+# folder first. A SHA256SUMS beside the .deb must list it: what is installed
+# is the bytes that ship.
+#
+# One machine, one package: the test holds a lock from start to end, so a
+# second run waits for the first; and it refuses, changing nothing, while a
+# quarterwave package it did not install itself is present.
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-work="$(mktemp -d /tmp/quarterwave-package.XXXXXX)"
-# apt reads the .deb as its unprivileged user.
-chmod 755 "$work"
-build="$work/build"
-installed=0
-app=
-desktop_pid=
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -26,6 +29,47 @@ within() {
         sleep 0.05
     done
 }
+apt_get() { as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -qq "$@"; }
+
+# A fixed path, the same for every clone and every user; flock works on a
+# descriptor opened for reading, so whoever made the file first does not matter.
+lock="${QW_PACKAGE_LOCK:-/run/lock/quarterwave-package-test.lock}"
+[ -e "$lock" ] || (umask 000 && : >>"$lock")
+exec {lock_fd}<"$lock"
+if ! flock -n "$lock_fd"; then
+    step "waiting for the package test that holds $lock"
+    flock "$lock_fd"
+fi
+
+# Written before the package goes in and removed after it is gone: a run that
+# was killed in between left this machine a package that is the test's own.
+marker=/var/tmp/quarterwave-package-test.installed
+package_state() { dpkg-query -W -f='${db:Status-Status}' quarterwave 2>/dev/null || true; }
+state="$(package_state)"
+if [ -n "$state" ] && [ "$state" != not-installed ]; then
+    present="$(dpkg-query -W -f='${Version}' quarterwave 2>/dev/null || true)"
+    if [ -f "$marker" ] && [ "$(stat -c %u "$marker")" = 0 ] && [ "$(cat "$marker")" = "$present" ]; then
+        step "removing quarterwave $present, left by a package test that did not finish"
+        apt_get purge quarterwave >/dev/null
+        as_root rm -f "$marker"
+    else
+        echo "REFUSED: a quarterwave package ($state, version ${present:-unknown}) is on this machine, and this" >&2
+        echo "test did not install it. The test would replace and then remove it; nothing has been changed." >&2
+        echo "Remove it first (apt-get remove quarterwave), or run the test on another machine." >&2
+        exit 1
+    fi
+elif [ -f "$marker" ]; then
+    # Left by a run killed after its package was gone: it must not vouch for
+    # a package someone installs later.
+    as_root rm -f "$marker"
+fi
+
+work="$(mktemp -d /tmp/quarterwave-package.XXXXXX)"
+# apt reads the .deb as its unprivileged user.
+chmod 755 "$work"
+installed=0
+app=
+desktop_pid=
 
 cleanup() {
     local rc=$?
@@ -35,7 +79,8 @@ cleanup() {
         wait "$pid" 2>/dev/null || true
     done
     if ((installed)); then
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quarterwave >/dev/null 2>&1 || true
+        apt_get purge quarterwave >/dev/null 2>&1 || true
+        [ -n "$(package_state | grep -vx not-installed)" ] || as_root rm -f "$marker"
     fi
     rm -rf "$work"
     exit "$rc"
@@ -43,23 +88,27 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-if dpkg-query -W -f='${Status}' quarterwave 2>/dev/null | grep -q 'install ok installed'; then
-    fail "quarterwave is installed already; remove it first, this test would replace it"
+if [ $# -ge 1 ]; then
+    deb="$(realpath "$1")"
+else
+    step "release files (scripts/release.sh)"
+    QW_RELEASE_BUILD="$work/release" QW_DIST="$work/dist" bash "$source_dir/scripts/release.sh" >"$work/release.log" 2>&1 ||
+        fail "release.sh: $(tail -30 "$work/release.log")"
+    deb="$(echo "$work"/dist/quarterwave_*_amd64.deb)"
 fi
+[ -f "$deb" ] || fail "no package $deb"
+sums="$(dirname "$deb")/SHA256SUMS"
+[ -f "$sums" ] || fail "no SHA256SUMS beside $deb: not a release"
+(cd "$(dirname "$deb")" && grep -F " $(basename "$deb")" SHA256SUMS | sha256sum --quiet -c -) ||
+    fail "$(basename "$deb") is not the one its SHA256SUMS lists"
+# apt runs as its own user and must be able to read it.
+cp "$deb" "$work/"
+deb="$work/$(basename "$deb")"
+chmod 644 "$deb"
+echo "package: $deb"
 
-step "Release build (no sanitizers), Debian's hardening flags"
-export CPPFLAGS="$(dpkg-buildflags --get CPPFLAGS)"
-export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS"
-export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
-cmake -S "$source_dir" --preset package -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" >"$work/build.log" 2>&1 || fail "build: $(tail -30 "$work/build.log")"
-
-step "cpack -G DEB"
-(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
-version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
-deb="$build/quarterwave_${version}_amd64.deb"
-[ -f "$deb" ] || fail "no $deb; found: $(ls "$build"/*.deb 2>/dev/null)"
 [ "$(dpkg-deb -f "$deb" Package)" = quarterwave ] || fail "package name"
+version="$(dpkg-deb -f "$deb" Version)"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 for needed in fonts-liberation2 libqt6widgets6 libqt6gui6 libc6; do
@@ -73,15 +122,16 @@ step "lintian"
 # one but a publisher can give: lintian's two complaints about exactly that are
 # accepted, nothing else.
 lintian_args=(--fail-on error,warning)
-if [ -z "$(sed -n 's/^QW_PACKAGE_MAINTAINER:[A-Z]*=//p' "$build/CMakeCache.txt")" ]; then
+if [[ "$(dpkg-deb -f "$deb" Maintainer)" != *"<"*">"* ]]; then
     lintian_args+=(--suppress-tags malformed-contact,syntax-error-in-debian-changelog)
 fi
 lintian "${lintian_args[@]}" "$deb" 2>&1 | grep -v '^running with root privileges' || true
 lintian "${lintian_args[@]}" "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
 
 step "apt-get install"
+echo "$version" | as_root tee "$marker" >/dev/null
 installed=1
-as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+apt_get install "$deb" >/dev/null
 [ -x /usr/bin/quarterwave ] || fail "no /usr/bin/quarterwave after installing"
 if readelf -d /usr/bin/quarterwave | grep -E 'NEEDED.*lib(asan|ubsan)'; then
     fail "the installed program carries a sanitizer"
@@ -123,8 +173,10 @@ app=
 [ "$rc" -eq 0 ] || fail "exit code $rc; program output: $(cat "$work/app.log")"
 
 step "apt-get remove"
-as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quarterwave >/dev/null
+apt_get remove quarterwave >/dev/null
 installed=0
+[ -z "$(package_state | grep -vx not-installed)" ] || fail "dpkg still knows quarterwave: $(package_state)"
+as_root rm -f "$marker"
 [ ! -e /usr/bin/quarterwave ] || fail "/usr/bin/quarterwave is still there"
 [ ! -e /usr/share/applications/quarterwave.desktop ] || fail "the desktop entry is still there"
 echo "package test OK"

@@ -2,7 +2,20 @@
 # Runs scripts/release.sh twice from the same commit, in build directories
 # whose paths differ (and differ in length), and checks that the two give the
 # same SHA256SUMS; then checks what the files hold.
+#
+#   ReproducibleTest.sh [--keep DIR]
+#
+# --keep DIR leaves the checked files of the first run in DIR (the package
+# test installs that .deb).
 set -euo pipefail
+
+keep=""
+if [ "${1:-}" = --keep ] && [ -n "${2:-}" ]; then
+    keep="$(realpath -m "$2")"
+elif [ $# -gt 0 ]; then
+    echo "usage: $0 [--keep DIR]" >&2
+    exit 2
+fi
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d /tmp/quarterwave-release.XXXXXX)"
@@ -17,7 +30,7 @@ for run in "$first" "$second"; do
 done
 
 if ! diff "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
-    for f in "$first"/dist/*.deb "$first"/dist/*.zip; do
+    for f in "$first"/dist/*.deb "$first"/dist/*.zip "$first"/dist/*.msi; do
         cmp "$f" "$second/dist/$(basename "$f")" || true
     done
     fail "two builds of one commit differ"
@@ -26,7 +39,8 @@ fi
 
 dist="$first/dist"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$first/build/linux/CMakeCache.txt")"
-expected="SHA256SUMS quarterwave-$version-windows-i686.zip quarterwave-$version-windows-x86_64.zip quarterwave_${version}_amd64.deb"
+expected="SHA256SUMS quarterwave-$version-windows-i686.msi quarterwave-$version-windows-i686.zip"
+expected+=" quarterwave-$version-windows-x86_64.msi quarterwave-$version-windows-x86_64.zip quarterwave_${version}_amd64.deb"
 [ "$(cd "$dist" && echo *)" = "$expected" ] || fail "dist holds $(cd "$dist" && echo *)"
 
 unpacked="$work/unpacked"
@@ -53,10 +67,36 @@ for target in i686 x86_64; do
     readme="$unpacked/$name/README.txt"
     grep -q "Расчет длинны антены $version" "$readme" || fail "$name: the README does not name version $version"
     grep -q 'Windows Vista' "$readme" || fail "$name: the README does not say which Windows"
+
+    # The installer's tables as Windows Installer reads them: its strings in
+    # the code page it declares, so that the Cyrillic names survive.
+    msi="$dist/$name.msi"
+    msiinfo export "$msi" _ForceCodepage | grep -q $'^1251\t_ForceCodepage' || fail "$name.msi: not in code page 1251"
+    property() { msiinfo export "$msi" Property | sed -n "s/^$1\t\(.*\)\r\$/\1/p"; }
+    [ "$(property ProductName)" = "Расчет длинны антены" ] || fail "$name.msi: ProductName \"$(property ProductName)\""
+    [ "$(property ProductVersion)" = "$version" ] || fail "$name.msi: ProductVersion $(property ProductVersion)"
+    [ "$(property ARPPRODUCTICON)" = "MainIcon.ico" ] || fail "$name.msi: no icon in Add/Remove Programs"
+    shortcut="$(msiinfo export "$msi" Shortcut | awk -F'\t' 'NR > 3 { print $2 "|" $3 "|" $5 }')"
+    [ "$shortcut" = "ProgramMenuFolder|Расчет длинны антены|[INSTALLDIR]quarterwave.exe" ] ||
+        fail "$name.msi: shortcut $shortcut"
+    # Times are the commit's, as in every other file.
+    summary="$(TZ=UTC msiinfo suminfo "$msi")"
+    for field in Created 'Last saved'; do
+        stamp="$(sed -n "s/^$field: //p" <<<"$summary")"
+        [ "$(TZ=UTC date -d "$stamp" +%s)" = "$epoch" ] || fail "$name.msi: $field $stamp"
+    done
 done
+[ "$(property UpgradeCode)" = "$(msiinfo export "$dist/quarterwave-$version-windows-i686.msi" Property |
+    sed -n 's/^UpgradeCode\t\(.*\)\r$/\1/p')" ] || fail "the two installers do not replace each other"
 
 # No path of either build tree or of the sources in anything shipped.
 if grep -rlaF -e "$work" -e "$source_dir" "$unpacked"; then
     fail "build paths in the files above"
+fi
+if [ -n "$keep" ]; then
+    rm -rf "$keep"
+    mkdir -p "$(dirname "$keep")"
+    cp -a "$dist" "$keep"
+    echo "release files kept in $keep"
 fi
 echo "reproducible release OK: $(tr '\n' ' ' <"$dist/SHA256SUMS")"

@@ -5,6 +5,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdlib>
 #include <functional>
@@ -101,6 +102,33 @@ RECT RectInClient(HWND child, HWND parent)
     return r;
 }
 
+// The build's own exe, unless QW_PROGRAM_UNDER_TEST names another: a shipped
+// copy, or the shortcut an installer made (tests/package/WindowsReleaseTest.sh).
+std::wstring ProgramUnderTest()
+{
+    wchar_t named[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"QW_PROGRAM_UNDER_TEST", named, MAX_PATH);
+    if (length > 0 && length < MAX_PATH)
+        return named;
+    std::wstring path;
+    for (const char* c = QW_PROGRAM; *c != '\0'; ++c)
+        path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    return path;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+    utf8.pop_back();
+    return utf8;
+}
+
+bool IsShortcut(const std::wstring& path)
+{
+    return path.size() > 4 && CompareStringOrdinal(path.c_str() + path.size() - 4, 4, L".lnk", 4, TRUE) == CSTR_EQUAL;
+}
+
 HWND FocusOf(DWORD thread)
 {
     GUITHREADINFO info{};
@@ -112,15 +140,38 @@ class DriveProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        std::wstring path;
-        for (const char* c = QW_PROGRAM; *c != '\0'; ++c)
-            path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-        std::wstring commandLine = L"\"" + path + L"\"";
-        ASSERT_TRUE(CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &process))
-            << "cannot start " << QW_PROGRAM << ": error " << GetLastError();
+        const std::wstring path = ProgramUnderTest();
+        if (IsShortcut(path)) {
+            // As Explorer starts it: the shell reads the target from the link.
+            // Wine's shell hands back no process then; it is the one whose
+            // application window comes up.
+            SHELLEXECUTEINFOW shell{};
+            shell.cbSize = sizeof shell;
+            shell.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+            shell.lpFile = path.c_str();
+            shell.nShow = SW_SHOWNORMAL;
+            ASSERT_TRUE(ShellExecuteExW(&shell)) << "cannot start " << Narrow(path) << ": error " << GetLastError();
+            process.hProcess = shell.hProcess;
+            if (process.hProcess == nullptr) {
+                ASSERT_TRUE(WaitFor([&] {
+                    HWND application = FindWindowW(nullptr, ApplicationTitle.c_str());
+                    return application != nullptr && GetWindowThreadProcessId(application, &process.dwProcessId);
+                })) << "nothing came up from "
+                    << Narrow(path);
+                process.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
+                                               FALSE, process.dwProcessId);
+                ASSERT_NE(process.hProcess, nullptr);
+            } else {
+                process.dwProcessId = GetProcessId(process.hProcess);
+            }
+        } else {
+            STARTUPINFOW startup{};
+            startup.cb = sizeof startup;
+            std::wstring commandLine = L"\"" + path + L"\"";
+            ASSERT_TRUE(CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                       &startup, &process))
+                << "cannot start " << Narrow(path) << ": error " << GetLastError();
+        }
         WaitForInputIdle(process.hProcess, Patience);
         // The main window: visible, and owned by the window that names the program.
         ASSERT_TRUE(WaitFor([&] {
@@ -165,12 +216,21 @@ protected:
             TerminateProcess(process.hProcess, 99);
             WaitForSingleObject(process.hProcess, Patience);
         }
-        CloseHandle(process.hThread);
+        if (process.hThread != nullptr)
+            CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
 
     // Posted, not sent: a message box inside the click must not hold us up.
     void Click(HWND target) { PostMessageW(target, BM_CLICK, 0, 0); }
+
+    // Sent: true once the click has been handled, false if it has not
+    // returned in two seconds, as when it shows a box.
+    bool ClickAndWait(HWND target)
+    {
+        DWORD_PTR ignored = 0;
+        return SendMessageTimeoutW(target, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored) != 0;
+    }
 
     void Type(HWND target, const std::wstring& text)
     {
@@ -230,10 +290,12 @@ TEST_F(DriveProgram, MainWindowStandsWhereDesignedWithAnEmptyTitle)
         EXPECT_EQ(style & bit, bit) << std::hex << bit;
     EXPECT_EQ(style & WS_THICKFRAME, 0) << "the frame must not offer resizing";
     // A bare spot of the client area, right of the button, shows the face colour.
+    // The window may be up before it is painted: wait for the colour.
     POINT spot{155, 84};
     ClientToScreen(main, &spot);
     HDC screen = GetDC(nullptr);
-    const COLORREF shown = GetPixel(screen, spot.x, spot.y);
+    COLORREF shown = CLR_INVALID;
+    WaitFor([&] { return (shown = GetPixel(screen, spot.x, spot.y)) == GetSysColor(COLOR_BTNFACE); }, 5000);
     ReleaseDC(nullptr, screen);
     EXPECT_EQ(shown, GetSysColor(COLOR_BTNFACE));
 }
@@ -248,10 +310,10 @@ TEST_F(DriveProgram, TaskbarButtonBelongsToTheApplicationWindow)
     EXPECT_EQ(GetWindow(application, GW_OWNER), nullptr);
     // Wine answers WM_GETICON from another process with nothing, so the icon
     // is checked where the system takes it from: the program's resources.
-    std::wstring path;
-    for (const char* c = QW_PROGRAM; *c != '\0'; ++c)
-        path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    HMODULE image = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    ASSERT_TRUE(QueryFullProcessImageNameW(process.hProcess, 0, path, &size));
+    HMODULE image = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(image, nullptr);
     EXPECT_NE(LoadImageW(image, L"MAINICON", IMAGE_ICON, 32, 32, 0), nullptr);
     EXPECT_NE(FindResourceW(image, L"TFORM1", MAKEINTRESOURCEW(10)), nullptr);  // RT_RCDATA
@@ -385,13 +447,14 @@ TEST_F(DriveProgram, BadDataBringsOneMessageAndKeepsTheLength)
 TEST_F(DriveProgram, EmptyFrequencyDoesNothing)
 {
     SetText(edit2, L"kept");
-    Click(button);
-    // A later click with data shows the first was handled without a box.
-    SetText(edit1, L"100");
-    Click(button);
-    ASSERT_TRUE(WaitFor([&] { return Text(edit2) == L"0" + std::wstring(1, decimal) + L"75"; }, 5000));
+    EXPECT_TRUE(ClickAndWait(button)) << "the click did not return";
+    EXPECT_EQ(Text(edit2), L"kept");
     for (HWND w : TopLevelWindowsOf(process.dwProcessId))
-        EXPECT_FALSE(IsWindowVisible(w) && ClassOf(w) == L"#32770");
+        EXPECT_FALSE(IsWindowVisible(w) && ClassOf(w) == L"#32770") << "a box appeared";
+    // The same click with data calculates: the one above did reach the handler.
+    SetText(edit1, L"100");
+    EXPECT_TRUE(ClickAndWait(button));
+    EXPECT_EQ(Text(edit2), L"0" + std::wstring(1, decimal) + L"75");
 }
 
 TEST_F(DriveProgram, UnitCompletesFromTheItemsAsTyped)

@@ -6,6 +6,9 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -66,14 +69,29 @@ int ScreenDpi()
     return dpi;
 }
 
-// Everything queued so far, through the program's own loop.
+// Everything queued so far, through the program's own loop, including what
+// handling it queues in turn.
 void Pump()
 {
     MSG msg;
-    for (int round = 0; round < 3; ++round) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            vcl::win32::Dispatch(msg);
-        Sleep(10);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        vcl::win32::Dispatch(msg);
+}
+
+// Pumps until the condition holds, waking for each new message; false if it
+// never does.
+bool PumpUntil(const std::function<bool()>& holds, DWORD patience = 5000)
+{
+    const ULONGLONG until = GetTickCount64() + patience;
+    for (;;) {
+        Pump();
+        if (holds())
+            return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= until)
+            return false;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<ULONGLONG>(until - now, 50)), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
     }
 }
 
@@ -88,77 +106,115 @@ INPUT KeyInput(WORD vk, bool up)
     return input;
 }
 
-void Send(std::vector<INPUT> inputs)
+// The key-ups this thread has taken from its queue, by key, in any loop: a
+// box's own loop takes keys too.
+std::map<WORD, int> keyUps;
+
+LRESULT CALLBACK CountKeyUps(int code, WPARAM removed, LPARAM message)
 {
-    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
-    Pump();
+    const auto* msg = reinterpret_cast<const MSG*>(message);
+    if (code == HC_ACTION && removed == PM_REMOVE && (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP))
+        ++keyUps[static_cast<WORD>(msg->wParam)];
+    return CallNextHookEx(nullptr, code, removed, message);
 }
 
-void Press(WORD vk) { Send({KeyInput(vk, false), KeyInput(vk, true)}); }
+// Sends the input and waits until the thread has taken all of it and handled
+// it: the release of its last key, `last`, has been taken.
+void Send(std::vector<INPUT> inputs, WORD last)
+{
+    const int before = keyUps[last];
+    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+    ASSERT_TRUE(PumpUntil([&] { return keyUps[last] > before; })) << "key " << last << " was never taken";
+}
+
+void Press(WORD vk) { Send({KeyInput(vk, false), KeyInput(vk, true)}, vk); }
 
 // What the keyboard gives for a character of any layout: VK_PACKET, which
 // TranslateMessage turns into WM_CHAR.
+std::vector<INPUT> CharacterInput(wchar_t c)
+{
+    INPUT down{};
+    down.type = INPUT_KEYBOARD;
+    down.ki.wScan = static_cast<WORD>(c);
+    down.ki.dwFlags = KEYEVENTF_UNICODE;
+    INPUT up = down;
+    up.ki.dwFlags |= KEYEVENTF_KEYUP;
+    return {down, up};
+}
+
 void Type(const std::wstring& text)
 {
-    for (wchar_t c : text) {
-        INPUT down{};
-        down.type = INPUT_KEYBOARD;
-        down.ki.wScan = static_cast<WORD>(c);
-        down.ki.dwFlags = KEYEVENTF_UNICODE;
-        INPUT up = down;
-        up.ki.dwFlags |= KEYEVENTF_KEYUP;
-        Send({down, up});
+    for (wchar_t c : text)
+        Send(CharacterInput(c), VK_PACKET);
+}
+
+WORD VirtualKey(TKey key)
+{
+    switch (key) {
+    case TKey::Tab:
+        return VK_TAB;
+    case TKey::Enter:
+        return VK_RETURN;
+    case TKey::Escape:
+        return VK_ESCAPE;
+    case TKey::Space:
+        return VK_SPACE;
+    case TKey::Up:
+        return VK_UP;
+    case TKey::Down:
+        return VK_DOWN;
+    case TKey::Backspace:
+        return VK_BACK;
+    case TKey::AltDown:
+        break;
     }
+    return VK_DOWN;
 }
 
 void Step(const keyboard_paths::TStep& step)
 {
-    if (step.isText) {
+    if (step.isText)
         Type(Wide(step.text));
-        return;
-    }
-    switch (step.key) {
-    case TKey::Tab:
-        Press(VK_TAB);
-        break;
-    case TKey::Enter:
-        Press(VK_RETURN);
-        break;
-    case TKey::Escape:
-        Press(VK_ESCAPE);
-        break;
-    case TKey::Up:
-        Press(VK_UP);
-        break;
-    case TKey::Down:
-        Press(VK_DOWN);
-        break;
-    case TKey::Backspace:
-        Press(VK_BACK);
-        break;
-    case TKey::AltDown:
-        Send({KeyInput(VK_MENU, false), KeyInput(VK_DOWN, false), KeyInput(VK_DOWN, true), KeyInput(VK_MENU, true)});
-        break;
-    }
+    else if (step.key == TKey::AltDown)
+        Send({KeyInput(VK_MENU, false), KeyInput(VK_DOWN, false), KeyInput(VK_DOWN, true), KeyInput(VK_MENU, true)},
+             VK_MENU);
+    else
+        Press(VirtualKey(step.key));
 }
 
-// The message boxes shown while a click runs, each answered with OK as soon
-// as it is up; the click returns only once its box is gone.
+// The message boxes shown while a click runs. Each is answered, as soon as
+// it is up, with the key in `dismissWith`, which the box's own loop takes; a
+// box the key leaves open is closed with IDOK a second later, so that the
+// click returns.
 struct TBox {
     std::wstring caption;
     std::wstring text;
     HWND owner;
+    bool okFocused;  // when it opened
+    bool closedByKey = true;
 };
 std::vector<TBox> boxes;
+TKey dismissWith = TKey::Enter;
+HWND answered = nullptr;
+int ticksOpen = 0;
 
 BOOL CALLBACK AnswerBox(HWND hwnd, LPARAM)
 {
     if (!IsWindowVisible(hwnd) || ClassOf(hwnd) != L"#32770")
         return TRUE;
-    wchar_t text[256] = {};
-    GetDlgItemTextW(hwnd, 0xFFFF, text, 256);  // the message's static
-    boxes.push_back({Text(hwnd), text, GetWindow(hwnd, GW_OWNER)});
-    PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+    if (hwnd != answered) {
+        answered = hwnd;
+        ticksOpen = 0;
+        wchar_t text[256] = {};
+        GetDlgItemTextW(hwnd, 0xFFFF, text, 256);  // the message's static
+        boxes.push_back({Text(hwnd), text, GetWindow(hwnd, GW_OWNER), GetFocus() == GetDlgItem(hwnd, IDOK)});
+        const WORD vk = VirtualKey(dismissWith);
+        INPUT key[] = {KeyInput(vk, false), KeyInput(vk, true)};
+        SendInput(2, key, sizeof(INPUT));
+    } else if (++ticksOpen == 50) {
+        boxes.back().closedByKey = false;
+        PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+    }
     return TRUE;
 }
 
@@ -169,10 +225,12 @@ protected:
     void SetUp() override
     {
         boxes.clear();
+        dismissWith = TKey::Enter;
+        answered = nullptr;
         form = std::make_unique<TForm1>(nullptr);
         form->Show();
-        Pump();
-        ASSERT_EQ(GetFocus(), form->Edit1->Handle()) << "Edit1 does not start with the focus";
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == form->Edit1->Handle(); }))
+            << "Edit1 does not start with the focus";
         timer = SetTimer(nullptr, 0, 20, WatchForBoxes);
     }
 
@@ -201,6 +259,9 @@ class KeyboardPath : public TForm1Window, public ::testing::WithParamInterface<T
 TEST_P(KeyboardPath, LeavesTheUnitAndLengthOfTheRow)
 {
     const TKeyPath& path = GetParam();
+    const char separator = RussianLocaleRequested() ? ',' : '.';
+    const std::wstring earlier = Wide(keyboard_paths::EarlierLength(separator));
+    form->Edit2->Text = keyboard_paths::EarlierLength(separator);
     Type(L"145");
     ASSERT_EQ(Text(form->Edit1->Handle()), L"145");
     for (const keyboard_paths::TStep& step : path.steps)
@@ -208,20 +269,24 @@ TEST_P(KeyboardPath, LeavesTheUnitAndLengthOfTheRow)
     EXPECT_EQ(Narrow(Text(form->ComboBox1->Handle())), Narrow(Wide(path.unit)));
     EXPECT_EQ(form->ComboBox1->ItemIndex, path.itemIndex);
     EXPECT_EQ(SendMessageW(form->ComboBox1->Handle(), CB_GETDROPPEDSTATE, 0, 0), FALSE) << "the list is still open";
+    EXPECT_EQ(Narrow(Text(form->Edit2->Handle())), Narrow(earlier)) << "a key before the click calculated";
 
     SetFocus(form->Button1->Handle());
-    Pump();
-    ASSERT_EQ(GetFocus(), form->Button1->Handle());
-    Press(VK_SPACE);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == form->Button1->Handle(); }));
+    dismissWith = path.dismiss;
+    Step(path.press);
     if (path.outcome == TOutcome::Message) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(Narrow(boxes[0].caption), Narrow(L"Внимание!!!"));
         EXPECT_EQ(Narrow(boxes[0].text), Narrow(L"Проверте правильность данных"));
         EXPECT_EQ(boxes[0].owner, form->Handle());
-        EXPECT_EQ(Text(form->Edit2->Handle()), L"");
+        EXPECT_TRUE(boxes[0].okFocused) << "OK does not have the focus when the box opens";
+        EXPECT_TRUE(boxes[0].closedByKey) << "the key did not close the box";
+        EXPECT_EQ(Narrow(Text(form->Edit2->Handle())), Narrow(earlier));
+        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == form->Button1->Handle(); }))
+            << "the focus did not come back to Button1";
     } else {
         EXPECT_EQ(boxes.size(), 0u);
-        const char separator = RussianLocaleRequested() ? ',' : '.';
         EXPECT_EQ(Narrow(Text(form->Edit2->Handle())),
                   Narrow(Wide(keyboard_paths::ExpectedLength(path.outcome, separator))));
     }
@@ -891,6 +956,7 @@ int main(int argc, char** argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     CoInitialize(nullptr);
+    SetWindowsHookExW(WH_GETMESSAGE, CountKeyUps, nullptr, GetCurrentThreadId());
     Application->Initialize();
     Application->Title = "Расчет длинны антены";
     const int failed = RUN_ALL_TESTS();

@@ -13,6 +13,7 @@
 
 #include "vcl/forms/Native.h"
 #include "vcl/forms/Resources.h"
+#include "vcl/qt/Accessibility.h"
 #include "vcl/qt/QtNative.h"
 
 namespace {
@@ -90,8 +91,10 @@ void StartToolkit()
             argv[argc++] = option;
             argv[argc++] = platforms.data();
         }
+        vcl::qt::JoinAccessibilityBus();
         ToolkitApplication() = std::make_unique<QApplication>(argc, argv);
     }
+    vcl::qt::InstallAccessibleInterfaces();
     // Wayland's app id: docks name the program from its desktop entry.
     QGuiApplication::setDesktopFileName(vcl::qt::ToQString(vcl::ProgramName()));
     vcl::qt::LoadToolkitTranslation();

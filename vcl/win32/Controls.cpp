@@ -35,6 +35,24 @@ HWND MakeChild(const wchar_t* className, DWORD style, DWORD exStyle)
     return hwnd;
 }
 
+namespace {
+
+// Of the window's text, in the window's font.
+SIZE TextExtent(HWND hwnd)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    SIZE extent{0, 0};
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return extent;
+}
+
+}  // namespace
+
 void ApplyGeometry(TControl& control)
 {
     TNativeControl& n = control.Native();
@@ -42,16 +60,27 @@ void ApplyGeometry(TControl& control)
         RECT frame{0, 0, Scale(n.width), Scale(n.height)};
         AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(n.hwnd, GWL_STYLE)), FALSE,
                            static_cast<DWORD>(GetWindowLongPtrW(n.hwnd, GWL_EXSTYLE)));
-        SetWindowPos(n.hwnd, nullptr, Scale(n.left), Scale(n.top), frame.right - frame.left, frame.bottom - frame.top,
+        // Only the layout scales: the designed place is in the screen's own
+        // pixels, as Windows places a dpi-aware program's windows, and a
+        // window that grew is not pushed towards the screen's edge as well.
+        SetWindowPos(n.hwnd, nullptr, n.left, n.top, frame.right - frame.left, frame.bottom - frame.top,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         return;
     }
+    int width = Scale(n.width);
     int height = Scale(n.height);
     if (dynamic_cast<TComboBox*>(&control) != nullptr) {
         // A drop-down's window also holds its list: room for eight items.
         height += 8 * Scale(static_cast<TComboBox&>(control).ItemHeight) + 2;
+    } else if (dynamic_cast<TLabel*>(&control) != nullptr) {
+        // A label is sized to its text. The designed box holds it at 96 dpi;
+        // a scaled font rounds its glyphs on its own and can come out a
+        // pixel wider than the box scaled, which would cut the text off.
+        const SIZE text = TextExtent(n.hwnd);
+        width = std::max(width, static_cast<int>(text.cx));
+        height = std::max(height, static_cast<int>(text.cy));
     }
-    SetWindowPos(n.hwnd, nullptr, Scale(n.left), Scale(n.top), Scale(n.width), height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(n.hwnd, nullptr, Scale(n.left), Scale(n.top), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PlaceLabel(HWND label, HWND field)
@@ -150,8 +179,8 @@ void SetFont(TControl& control, const TFontData& font)
     if (n.font != nullptr)
         DeleteObject(n.font);
     n.font = made;
-    // A drop-down measures its field by the font.
-    if (dynamic_cast<TComboBox*>(&control) != nullptr)
+    // A drop-down measures its field by the font, a label itself.
+    if (dynamic_cast<TComboBox*>(&control) != nullptr || dynamic_cast<TLabel*>(&control) != nullptr)
         vcl::win32::ApplyGeometry(control);
 }
 

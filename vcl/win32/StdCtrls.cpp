@@ -117,7 +117,11 @@ LRESULT CALLBACK EditPartProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, Make(L"STATIC", SS_LEFT | SS_NOPREFIX)) {}
 
 AnsiString TLabel::GetCaption() const { return vcl::win32::WindowText(Native().hwnd); }
-void TLabel::SetCaption(const AnsiString& value) { vcl::win32::SetTextOf(Native().hwnd, value); }
+void TLabel::SetCaption(const AnsiString& value)
+{
+    vcl::win32::SetTextOf(Native().hwnd, value);
+    vcl::win32::ApplyGeometry(*this);  // sized to its text
+}
 
 void TLabel::AttachFocusControl(TWinControl* control)
 {

@@ -1,0 +1,171 @@
+#!/usr/bin/python3
+"""What the real Orca says along the keyboard path, heard from its debug log:
+on a private desktop (Xvfb, openbox, a session bus, the accessibility bus),
+with speech through speech-dispatcher and espeak-ng into no sound card, under
+ru_RU.UTF-8, in both orders a user meets:
+
+  orca-first     the screen reader runs, then the program starts;
+  program-first  the program runs with accessibility off, then the screen
+                 reader is switched on over its open window;
+  program-first-no-bus  the same on a desktop that starts no accessibility
+                 bus of its own: Orca's start brings it up.
+
+    /usr/bin/python3 OrcaE2E.py --binary PATH [--order ORDER]
+
+Each step waits for what Orca says, never for a fixed time.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from Desktop import (Desktop, Failed, Report, expect, missing_tools, poll, private_run,  # noqa: E402
+                     sanitizer_options)
+from Orca import Orca, Speech  # noqa: E402
+
+LOCALE = "ru_RU.UTF-8"
+SAY_TIMEOUT = 20.0  # Orca's first words about a sanitizer build's window come late
+EXIT_TIMEOUT = 20.0
+
+WINDOW = "Расчет длинны антены"
+# The keyboard path, step by step: (what is done, how, what Orca says, each
+# phrase within one utterance, in this order). A field that gets the focus by
+# a key has its whole text selected, and Orca reads it twice: the selection,
+# then the text after the field's name; both must be the whole number.
+PATH = [
+    ("type 145", ("type", "145"), ["1", "4", "5"]),
+    ("Tab to Edit2", ("key", "Tab"), ["L текст"]),
+    ("Tab to the button", ("key", "Tab"), ["Расчитать нажимаемая кнопка"]),
+    ("Tab to the unit box", ("key", "Tab"), ["МГц", "выделен", "МГц редактируемое поле со списком", "МГц."]),
+    ("Shift+Tab to the button", ("key", "shift+Tab"), ["Расчитать нажимаемая кнопка"]),
+    ("Space: calculate", ("key", "space"), ["пробел"]),
+    ("Shift+Tab to the length", ("key", "shift+Tab"),
+     ["0,517241379310345", "выделен", "L текст", "0,517241379310345 выделен"]),
+    ("Insert+KP_Enter: read the title", ("orca", "KP_Enter"), [WINDOW]),
+    ("Shift+Tab to the frequency", ("key", "shift+Tab"), ["145", "выделен", "f текст", "145 выделен"]),
+    ("type abc", ("type", "abc"), ["a", "b", "c"]),
+    ("Tab to the length", ("key", "Tab"), ["0,517241379310345", "выделен", "L текст", "0,517241379310345 выделен"]),
+    ("Tab to the button", ("key", "Tab"), ["Расчитать нажимаемая кнопка"]),
+    ("Space: the warning", ("key", "space"),
+     ["тревога Внимание!!!", "Проверте правильность данных", "OK нажимаемая кнопка"]),
+    ("Insert+KP_Enter: read the warning's title", ("orca", "KP_Enter"), ["Внимание!!!"]),
+    ("Enter: back to the window", ("key", "Return"), [WINDOW, "Расчитать нажимаемая кнопка"]),
+]
+# What Orca says first about the window: when it opens, or when Orca starts over it.
+OPENING = {
+    "orca-first": [WINDOW, "f текст"],
+    "program-first": ["Чтение с экрана включено", WINDOW, "f текст"],
+    "program-first-no-bus": ["Чтение с экрана включено", WINDOW, "f текст"],
+}
+
+
+def set_flags(desktop, on):
+    """org.a11y.Status as the desktop sets it when its screen reader is
+    switched on or off."""
+    for name in ("IsEnabled", "ScreenReaderEnabled"):
+        desktop.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                     "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:" + name,
+                     "variant:boolean:" + ("true" if on else "false")])
+
+
+def run(binary, order, processes, scratch):
+    report = Report()
+    desktop = Desktop(processes, scratch)
+    try:
+        desktop.start(window_manager=True, session_bus=True, accessibility_bus=order != "program-first-no-bus")
+        Speech(desktop).start()
+    except Failed as e:
+        print("FAIL %s\n0 passed, 1 failed" % e)
+        return 1
+    env = dict(desktop.env, LANG=LOCALE, LC_ALL=LOCALE, LANGUAGE="ru")
+    # Qt's AT-SPI adaptor holds a copy of each key event until the screen
+    # reader has answered for it; one still pending when the program ends
+    # (Alt+F4's own keys) is never freed. The program's own memory is checked
+    # by SessionMemory, with no screen reader.
+    program_env = dict(env, QT_QPA_PLATFORM="xcb", **sanitizer_options(leaks=False))
+    orca = Orca(desktop)
+    state = {}
+
+    def start_program():
+        state["program"] = processes.start([binary], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                           stderr=open(os.path.join(scratch, "program.log"), "wb"),
+                                           env=program_env)
+
+    def shown():
+        program = state["program"]
+        return program.poll() is None and desktop.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(program.pid)], check=False).strip()
+
+    def opening():
+        since = 0
+        if order == "orca-first":
+            set_flags(desktop, True)
+            orca.start(env)
+            since = len(orca.said())
+            start_program()
+        else:
+            if desktop.a11y_bus:
+                set_flags(desktop, False)
+            start_program()
+            expect(poll(shown, SAY_TIMEOUT, 0.2), "the program showed no window")
+            orca.start(env)
+        state["heard"] = orca.wait_for(OPENING[order], since, SAY_TIMEOUT)
+
+    def act(how):
+        kind, what = how
+        if kind == "key":
+            desktop.xdotool("key", "--clearmodifiers", what)
+        elif kind == "type":
+            desktop.xdotool("type", "--delay", "100", what)
+        else:  # the Orca modifier (Insert on the desktop layout) held around the key
+            desktop.xdotool("keydown", "Insert")
+            desktop.xdotool("key", what)
+            desktop.xdotool("keyup", "Insert")
+
+    def step(how, phrases):
+        since = len(orca.said())
+        act(how)
+        state["heard"] = orca.wait_for(phrases, since, SAY_TIMEOUT)
+
+    def closes():
+        desktop.xdotool("key", "--clearmodifiers", "alt+F4")
+        program = state["program"]
+        expect(poll(lambda: program.poll() is not None, EXIT_TIMEOUT, 0.1), "the window is still open after Alt+F4")
+        with open(os.path.join(scratch, "program.log"), errors="replace") as f:
+            expect(program.returncode == 0, "the program exited with %s; stderr:\n%s"
+                   % (program.returncode, f.read()[-3000:]))
+
+    def said():
+        return "\n     heard: %s" % " | ".join(state.pop("heard", []))
+
+    try:
+        ok = report.run("%s: Orca reads the window" % order, opening)
+        print("     heard: %s" % " | ".join(state.pop("heard", orca.said())), flush=True)
+        for name, how, phrases in PATH if ok else []:
+            if report.run(name, step, how, phrases):
+                print(said().lstrip("\n"), flush=True)
+        if ok:
+            report.run("Alt+F4 closes the window", closes)
+    finally:
+        orca.stop()
+    return report.summary()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--order", choices=sorted(OPENING), default="orca-first")
+    args = parser.parse_args()
+    if missing_tools(("Xvfb", "openbox", "dbus-daemon", "dbus-send", "xdotool", "speech-dispatcher")):
+        return 1
+    if not os.path.exists("/usr/bin/orca"):
+        print("missing tool: orca\n0 passed, 1 failed")
+        return 1
+    with private_run("quarterwave-orca-") as (processes, scratch):
+        return run(os.path.abspath(args.binary), args.order, processes, scratch)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

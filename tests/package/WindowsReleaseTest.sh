@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Starts under Wine what ships for Windows, as built by scripts/release.sh:
+# the exe of each zip, and each Windows Installer package, installed silently
+# into a fresh prefix, started through its Start menu shortcut and removed.
+#
+# Usage: WindowsReleaseTest.sh BUILD_ROOT
+# BUILD_ROOT holds windows-i686 and windows-x86_64 as scripts/test-windows.sh
+# builds them (DriveProgram, ShortcutInfo); DISPLAY must be set. QW_KEEP=1
+# keeps the scratch folder (prefix, release files, logs) for a look after.
+set -euo pipefail
+
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build_root="$(realpath "$1")"
+work="$(mktemp -d /tmp/quarterwave-windows-release.XXXXXX)"
+export QW_WINEPREFIX="$work/prefix"
+# No desktop files or icons of the host's own menus for the shortcut.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wine_run() { "$source_dir/tests/win32/wine-run.sh" "$@"; }
+# The prefix and its wineserver are ours alone: ended with what still runs in it.
+trap 'WINEPREFIX="$QW_WINEPREFIX" wineserver -k 2>/dev/null || true; [ -n "${QW_KEEP:-}" ] || rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY for the windows"
+
+title="$(sed -n 's/^ *Application->Title = "\(.*\)";$/\1/p' "$source_dir/app/Project1.cpp")"
+[ -n "$title" ] || fail "no Application->Title in app/Project1.cpp"
+window_tests="DriveProgram.MainWindowStandsWhereDesignedWithAnEmptyTitle"
+window_tests+=":DriveProgram.TaskbarButtonBelongsToTheApplicationWindow:DriveProgram.ClickWritesTheLength"
+
+echo "== release"
+QW_RELEASE_BUILD="$work/build" QW_DIST="$work/dist" bash "$source_dir/scripts/release.sh" >"$work/release.log" 2>&1 ||
+    fail "release.sh: $(tail -30 "$work/release.log")"
+dist="$work/dist"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/build/linux/CMakeCache.txt")"
+# The program's name as the build wrote it into the package's source.
+program="$(python3 -c 'import sys, xml.etree.ElementTree as T
+print(T.parse(sys.argv[1]).find(".//{*}File").get("Name").removesuffix(".exe"))' "$work/build/windows-i686/program.wxs")"
+
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+# DriveProgram's window tests, run against the program or shortcut given
+# by its Windows path.
+drive() {
+    local target="$1" program="$2" locale="$3"
+    QW_PROGRAM_UNDER_TEST="$program" LC_ALL="$locale" \
+        wine_run "$build_root/windows-$target/tests/win32/DriveProgram.exe" --gtest_filter="$window_tests" \
+        >"$work/drive.log" 2>&1 || fail "$program: $(cat "$work/drive.log")"
+    grep -q "\[  PASSED  \] 3 tests" "$work/drive.log" || fail "$program: $(cat "$work/drive.log")"
+}
+# Everything of the prefix a package could leave behind: its files and
+# folders, and its registry keys and values. Left out: Wine's time stamps;
+# the device classes, which Wine's display driver writes anew each session;
+# the font lists, which Wine's 32-bit GDI writes when it first needs them;
+# and what Windows Installer keeps for itself whatever is installed, its
+# cache folder and its registration keys, as long as they are empty.
+snapshot() {
+    # The registry is on disk once the wineserver has left, which it does
+    # a few seconds after its last program.
+    WINEPREFIX="$QW_WINEPREFIX" timeout 60 wineserver -w || fail "a program still runs in the prefix"
+    python3 - "$QW_WINEPREFIX" <<'EOF'
+import os, re, sys
+prefix = sys.argv[1]
+engine_folder = re.compile(r"drive_c/users/[^/]+/AppData/Roaming/Microsoft/Installer$")
+for root, folders, files in os.walk(os.path.join(prefix, "drive_c")):
+    folders[:] = sorted(f for f in folders if os.path.join(root, f) != os.path.join(prefix, "drive_c", "windows"))
+    for name in folders + sorted(files):
+        path = os.path.relpath(os.path.join(root, name), prefix)
+        if not (engine_folder.search(path) and not os.listdir(os.path.join(root, name))):
+            print(path)
+wine_fonts = re.compile(r"\\\\Windows( NT)?\\\\CurrentVersion\\\\Fonts\]$")
+engine_key = re.compile(r"^\[Software\\\\Microsoft\\\\(Windows\\\\CurrentVersion\\\\)?Installer\\\\")
+for hive in ("user.reg", "system.reg"):
+    text = open(os.path.join(prefix, hive), encoding="utf-8", errors="replace").read()
+    for block in text.split("\n\n"):
+        lines = [l for l in block.splitlines() if l and not l.startswith("#time=")]
+        if not lines or not lines[0].startswith("["):
+            continue
+        key = re.sub(r"\] \d+$", "]", lines[0])
+        if key.startswith("[System\\\\CurrentControlSet\\\\Control\\\\Class\\\\") or wine_fonts.search(key):
+            continue
+        if engine_key.match(key) and len(lines) == 1:
+            continue
+        print(key, *lines[1:], sep="\n")
+EOF
+}
+# The Add/Remove Programs entries named after the program, one line each:
+# key, publisher, version; then the icon that Windows Installer registered
+# for it, which is what Add/Remove Programs shows for an installer's entry.
+uninstall_entries() {
+    local key view i=0
+    # Both registry views: a 32-bit package's entry is in the 32-bit one.
+    for key in 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+        'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+        'HKCU\Software\Microsoft\Installer\Products'; do
+        for view in 32 64; do
+            i=$((i + 1))
+            wine_run reg export "$key" "$(windows_path "$work/key$i.reg")" /y /reg:$view >/dev/null 2>&1 ||
+                : >"$work/key$i.reg"
+        done
+    done
+    python3 - "$title" "$work"/key[1-6].reg <<'EOF'
+import re, sys
+title, entries, icons = sys.argv[1], {}, set()
+for path in sys.argv[2:]:
+    raw = open(path, "rb").read()
+    text = raw.decode("utf-16") if raw.startswith(b"\xff\xfe") else raw.decode("utf-8", "replace")
+    for key, body in re.findall(r"^\[([^\]]*)\]\r?\n(.*?)(?=^\[|\Z)", text, re.M | re.S):
+        values = {name: value.replace("\\\\", "\\")
+                  for name, value in re.findall(r'^"([^"]*)"="((?:[^"\\]|\\.)*)"', body, re.M)}
+        if values.get("DisplayName") == title:
+            entries[key.rsplit("\\", 1)[1]] = (values.get("Publisher"), values.get("DisplayVersion"))
+        if values.get("ProductName") == title and "ProductIcon" in values:
+            icons.add(values["ProductIcon"])
+for key, (publisher, version) in sorted(entries.items()):
+    print(key, publisher, version, sep="\t")
+for icon in sorted(icons):
+    print("icon", icon, sep="\t")
+EOF
+}
+unix_path() { realpath -m "$(WINEPREFIX="$QW_WINEPREFIX" winepath -u "$1" 2>/dev/null)"; }
+
+profile="$(wine_run cmd /c echo %USERPROFILE% 2>/dev/null | tr -d '\r')"
+profile="$(unix_path "$profile")"
+installed="$profile/AppData/Local/Programs/$program/$program.exe"
+shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/$title.lnk"
+
+for target in i686 x86_64; do
+    name="$program-$version-windows-$target"
+    echo "== $name.zip"
+    (cd "$work" && python3 -m zipfile -e "$dist/$name.zip" "zip-$target")
+    drive "$target" "$(windows_path "$work/zip-$target/$name/$program.exe")" C
+done
+
+# The prefix once both builds have run in it, so that what Wine sets up
+# when a program of either first starts is in it already.
+snapshot >"$work/before"
+# i686 first, then x86_64 over it: one version's other build replaces it.
+for target in i686 x86_64; do
+    name="$program-$version-windows-$target"
+    zipped="$work/zip-$target/$name/$program.exe"
+    echo "== $name.msi"
+    msi="$dist/$name.msi"
+    product_code="$(msiinfo export "$msi" Property | sed -n 's/^ProductCode\t\(.*\)\r$/\1/p')"
+    [ -n "$product_code" ] || fail "$name.msi: no ProductCode"
+    wine_run msiexec /i "$(windows_path "$msi")" /qn >"$work/msiexec.log" 2>&1 ||
+        fail "msiexec /i $name.msi: $(cat "$work/msiexec.log")"
+    cmp "$installed" "$zipped" || fail "$name.msi installed another exe than the zip's"
+    [ -f "$shortcut" ] || fail "no Start menu shortcut \"$title\": $(ls "$(dirname "$shortcut")")"
+    wine_run "$build_root/windows-$target/tests/win32/ShortcutInfo.exe" "$(windows_path "$shortcut")" \
+        >"$work/shortcut" 2>/dev/null || fail "cannot read the shortcut"
+    link_value() { sed -n "s/^$1=//p" "$work/shortcut"; }
+    [ "$(unix_path "$(link_value target)")" = "$installed" ] || fail "shortcut target $(link_value target)"
+    [ "$(unix_path "$(link_value workdir)")" = "$(dirname "$installed")" ] || fail "shortcut folder $(link_value workdir)"
+    icon="$(link_value icon)"
+    [ "${icon##*,}" = 0 ] || fail "shortcut icon $icon"
+    cmp -s "$(unix_path "${icon%,*}")" "$source_dir/app/MainIcon.ico" || fail "shortcut icon $icon is not the program's"
+
+    uninstall_entries >"$work/entries"
+    entries="$(grep -v '^icon' "$work/entries" || true)"
+    [ "$(wc -l <<<"$entries")" = 1 ] || fail "Add/Remove Programs lists \"$title\" other than once: $entries"
+    IFS=$'\t' read -r key publisher display_version <<<"$entries"
+    [ "$key" = "$product_code" ] || fail "the entry is $key, not $name.msi's $product_code"
+    [ "$publisher" = "the $program authors" ] || fail "publisher $publisher"
+    [ "$display_version" = "$version" ] || fail "version $display_version"
+    display_icon="$(sed -n 's/^icon\t//p' "$work/entries")"
+    if [ -z "$display_icon" ] || ! cmp -s "$(unix_path "$display_icon")" "$source_dir/app/MainIcon.ico"; then
+        fail "entry icon \"$display_icon\" is not the program's"
+    fi
+
+    # From the Start menu, where Wine's shell resolves links only by their C: path.
+    drive "$target" "$(WINEPREFIX="$QW_WINEPREFIX" winepath -w "$shortcut")" ru_RU.UTF-8
+done
+
+echo "== removal"
+wine_run msiexec /x "$(windows_path "$msi")" /qn >"$work/msiexec.log" 2>&1 ||
+    fail "msiexec /x: $(cat "$work/msiexec.log")"
+snapshot >"$work/after"
+diff "$work/before" "$work/after" >"$work/left" || fail "left behind:
+$(cat "$work/left")"
+echo "Windows release OK: both zips' exes and both installers, installed, started and removed"
