@@ -30,6 +30,10 @@ struct TShownBox {
 };
 std::vector<TShownBox> BoxesShownBy(const std::function<void()>& action);
 
+// Whether ShowException also shows its message in a box: where a program
+// has no console for its standard error to reach the user on.
+extern const bool StartupFailureShowsABox;
+
 }  // namespace form_contracts
 
 #endif

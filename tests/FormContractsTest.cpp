@@ -163,14 +163,30 @@ TEST_F(FormContracts, RunEndsWhenTheMainFormClosesAndTakesTheFormsAndTheToolkitD
     EXPECT_FALSE(form_contracts::ToolkitIsUp());
 }
 
+// The one box ShowException showed, where the backend shows one.
+void ExpectStartupBox(const std::vector<form_contracts::TShownBox>& boxes, const std::u16string& caption,
+                      const std::u16string& text)
+{
+    if (!form_contracts::StartupFailureShowsABox) {
+        EXPECT_EQ(boxes.size(), 0u);
+        return;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].caption == caption);
+    EXPECT_TRUE(boxes[0].text == text);
+}
+
+// With no title set, the box is titled with the program's name.
 TEST_F(FormContracts, ShowExceptionPrintsOneLineAndLeavesNoFormsNorToolkit)
 {
     TWatchedForm* form = nullptr;
     Application->CreateForm(form);
     ASSERT_TRUE(form_contracts::ToolkitIsUp());
+    ASSERT_EQ(Application->Title(), AnsiString());
     testing::internal::CaptureStderr();
-    Application->ShowException(Exception("no such form"));
+    const auto boxes = form_contracts::BoxesShownBy([] { Application->ShowException(Exception("no such form")); });
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "FormContractsTest: no such form\n");
+    ExpectStartupBox(boxes, u"FormContractsTest", u"no such form");
     EXPECT_EQ(TWatchedForm::alive, 0);
     EXPECT_EQ(Application->MainForm(), nullptr);
     EXPECT_EQ(Application->ComponentCount(), 0);
@@ -178,6 +194,19 @@ TEST_F(FormContracts, ShowExceptionPrintsOneLineAndLeavesNoFormsNorToolkit)
     // And the application can start again.
     form_contracts::StartToolkit();
     EXPECT_TRUE(form_contracts::ToolkitIsUp());
+}
+
+TEST_F(FormContracts, AStartupFailureIsShownUnderTheApplicationsTitle)
+{
+    const AnsiString before = Application->Title;
+    Application->Title = "Расчет длинны антены";
+    testing::internal::CaptureStderr();
+    const auto boxes =
+        form_contracts::BoxesShownBy([] { Application->ShowException(Exception("ресурс TFORM1 не найден")); });
+    const std::string line = testing::internal::GetCapturedStderr();
+    Application->Title = before;
+    EXPECT_EQ(line, "FormContractsTest: ресурс TFORM1 не найден\n");
+    ExpectStartupBox(boxes, u"Расчет длинны антены", u"ресурс TFORM1 не найден");
 }
 
 TEST_F(FormContracts, MessageBoxShowsItsTextsAndTakesNoneAsEmpty)

@@ -43,4 +43,6 @@ std::vector<TShownBox> BoxesShownBy(const std::function<void()>& action)
     return boxes;
 }
 
+const bool StartupFailureShowsABox = false;
+
 }  // namespace form_contracts

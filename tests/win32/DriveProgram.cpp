@@ -517,3 +517,188 @@ TEST_F(DriveProgram, EveryWayOfClosingEndsWithCodeZero)
 }
 
 }  // namespace
+
+// ---- A start-up that fails --------------------------------------------------
+
+namespace {
+
+std::wstring WidePath(const char* path)
+{
+    std::wstring wide;
+    for (const char* c = path; *c != '\0'; ++c)
+        wide += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    return wide;
+}
+
+// The program started with its standard error into a pipe of ours.
+struct TWatchedStart {
+    PROCESS_INFORMATION process{};
+    HANDLE errors = nullptr;  // our end of the pipe
+
+    explicit TWatchedStart(const char* program)
+    {
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        HANDLE theirs = nullptr;
+        if (!CreatePipe(&errors, &theirs, &inherited, 0))
+            return;
+        SetHandleInformation(errors, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nullptr;
+        startup.hStdOutput = theirs;
+        startup.hStdError = theirs;
+        const std::wstring path = WidePath(program);
+        std::wstring commandLine = L"\"" + path + L"\"";
+        CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &process);
+        CloseHandle(theirs);
+    }
+
+    ~TWatchedStart()
+    {
+        if (process.hProcess != nullptr) {
+            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process.hProcess, 99);
+                WaitForSingleObject(process.hProcess, Patience);
+            }
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+        if (errors != nullptr)
+            CloseHandle(errors);
+    }
+
+    // Everything it wrote, once it has ended.
+    std::string Errors() const
+    {
+        std::string text;
+        char chunk[512];
+        DWORD got = 0;
+        while (ReadFile(errors, chunk, sizeof chunk, &got, nullptr) && got > 0)
+            text.append(chunk, got);
+        return text;
+    }
+};
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className)
+{
+    std::vector<HWND> found;
+    for (HWND w : Children(parent))
+        if (ClassOf(w) == className && IsWindowVisible(w))
+            found.push_back(w);
+    return found;
+}
+
+// The pixels of the window's client area as the screen shows them.
+std::vector<COLORREF> Shown(HWND hwnd, int width, int height)
+{
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    std::vector<COLORREF> pixels;
+    HDC screen = GetDC(nullptr);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(GetPixel(screen, origin.x + x, origin.y + y));
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The system's icon drawn at its own size on the face colour, as a box's
+// icon control draws it.
+// IDI_ERROR and IDI_WARNING for LoadIconW: the SDK's are narrow in a build
+// without UNICODE.
+const LPCWSTR ErrorIcon = MAKEINTRESOURCEW(32513);
+const LPCWSTR WarningIcon = MAKEINTRESOURCEW(32515);
+
+std::vector<COLORREF> Drawn(LPCWSTR icon, int width, int height)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    DrawIconEx(dc, 0, 0, LoadIconW(nullptr, icon), 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// A program without a console tells the user why it cannot start in an
+// error box under its title, says the same on standard error, and ends
+// with 1 once the box is answered. The programs are the real one with a
+// broken form definition linked in instead of its own.
+TEST(StartupFailure, IsShownInAnErrorBoxUnderTheTitleThenEndsWithOne)
+{
+    struct TRow {
+        const char* broken;
+        const char* program;
+    } const rows[] = {
+        {"form definition cut short", QW_CUT_FORM_PROGRAM},
+        {"no form definition", QW_NO_FORM_PROGRAM},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.broken);
+        TWatchedStart start(row.program);
+        ASSERT_NE(start.process.hProcess, nullptr) << "cannot start " << row.program << ": error " << GetLastError();
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            for (HWND w : TopLevelWindowsOf(start.process.dwProcessId))
+                if (IsWindowVisible(w) && ClassOf(w) == L"#32770")
+                    box = w;
+            return box != nullptr || WaitForSingleObject(start.process.hProcess, 0) == WAIT_OBJECT_0;
+        }));
+        ASSERT_NE(box, nullptr) << "no box came up";
+        EXPECT_EQ(Text(box), ApplicationTitle);
+        const std::wstring message = Text(GetDlgItem(box, 0xFFFF));  // the message's static
+        EXPECT_NE(message.find(L"TFORM1"), std::wstring::npos) << "the box does not name the form";
+
+        // One button, OK (named in the user's language: "ОК" under ru_RU),
+        // and the error icon.
+        const std::vector<HWND> buttons = ChildrenOfClass(box, L"Button");
+        ASSERT_EQ(buttons.size(), 1u);
+        EXPECT_EQ(buttons[0], GetDlgItem(box, IDOK));
+        HWND icon = nullptr;
+        for (HWND w : ChildrenOfClass(box, L"Static"))
+            if ((GetWindowLongPtrW(w, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                icon = w;
+        ASSERT_NE(icon, nullptr) << "the box shows no icon";
+        RECT iconRect;
+        GetClientRect(icon, &iconRect);
+        const int width = GetSystemMetrics(SM_CXICON), height = GetSystemMetrics(SM_CYICON);
+        ASSERT_GE(iconRect.right, width);
+        ASSERT_GE(iconRect.bottom, height);
+        const std::vector<COLORREF> error = Drawn(ErrorIcon, width, height);
+        ASSERT_NE(error, Drawn(WarningIcon, width, height)) << "the icons cannot be told apart";
+        EXPECT_TRUE(WaitFor([&] { return Shown(icon, width, height) == error; }, 5000))
+            << "the icon is not the error icon";
+
+        PostMessageW(buttons[0], BM_CLICK, 0, 0);
+        ASSERT_EQ(WaitForSingleObject(start.process.hProcess, Patience), WAIT_OBJECT_0) << "it goes on after OK";
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(start.process.hProcess, &code);
+        EXPECT_EQ(code, 1u);
+
+        // Standard error has the same message, after the program's name, in
+        // the program's Windows-1251.
+        std::string line = start.Errors();
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        std::wstring wideLine(line.size(), L'\0');
+        wideLine.resize(static_cast<std::size_t>(MultiByteToWideChar(
+            1251, 0, line.data(), static_cast<int>(line.size()), wideLine.data(), static_cast<int>(wideLine.size()))));
+        std::wstring name = WidePath(row.program);
+        name = name.substr(name.find_last_of(L'\\') + 1);
+        name = name.substr(0, name.rfind(L".exe"));
+        EXPECT_TRUE(wideLine == name + L": " + message) << line;
+    }
+}
+
+}  // namespace

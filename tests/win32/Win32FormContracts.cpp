@@ -88,4 +88,6 @@ std::vector<TShownBox> BoxesShownBy(const std::function<void()>& action)
     return boxes;
 }
 
+const bool StartupFailureShowsABox = true;
+
 }  // namespace form_contracts

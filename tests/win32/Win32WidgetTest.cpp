@@ -701,6 +701,254 @@ TEST_F(TForm1Window, UnitBoxReportsTheUnitAPickShows)
     EXPECT_EQ(Narrow(AccessibleOf(ComboEdit()).value), Narrow(L"кГц"));
 }
 
+// ---- The main form's name for screen readers -------------------------------
+
+// The form's caption is empty by design, so a screen reader would hear
+// nothing; the backend annotates its frame and client objects with the
+// application's title through oleacc's IAccPropServices, once a client has
+// asked the form for its accessible object.
+
+constexpr CLSID AccPropServicesClass = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr IID AccPropServicesInterface = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr GUID NameProperty = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
+constexpr GUID ClassFactoryInterface = {0x00000001, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr GUID UnknownInterface = {0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// One call the backend made on the annotation service.
+struct TAnnotationCall {
+    bool set;  // false: ClearHwndProps
+    HWND hwnd;
+    LONG object;
+    LONG child;
+    bool nameOnly;  // the property, or for a clear every property, is the name
+    std::wstring text;
+    bool windowExists;
+};
+
+std::string Describe(const TAnnotationCall& call)
+{
+    return std::string(call.set ? "set " : "clear ") + std::to_string(call.object) + "/" + std::to_string(call.child) +
+           (call.nameOnly ? " name" : " other") + " \"" + Narrow(call.text) + "\"" +
+           (call.windowExists ? "" : " after the window went");
+}
+
+// Stands in for oleacc's service within this process, recording what it is
+// asked; everything else answers as Wine's does.
+class TRecordedAnnotations final : public IAccPropServices, public IClassFactory {
+public:
+    std::vector<TAnnotationCall> calls;
+
+    std::vector<TAnnotationCall> For(HWND hwnd) const
+    {
+        std::vector<TAnnotationCall> mine;
+        for (const TAnnotationCall& call : calls)
+            if (call.hwnd == hwnd)
+                mine.push_back(call);
+        return mine;
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
+    {
+        if (IsEqualGUID(riid, UnknownInterface) || IsEqualGUID(riid, AccPropServicesInterface)) {
+            *object = static_cast<IAccPropServices*>(this);
+            return S_OK;
+        }
+        if (IsEqualGUID(riid, ClassFactoryInterface)) {
+            *object = static_cast<IClassFactory*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override
+    {
+        if (outer != nullptr)
+            return CLASS_E_NOAGGREGATION;
+        return QueryInterface(riid, object);
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+
+    HRESULT STDMETHODCALLTYPE SetHwndPropStr(HWND hwnd, DWORD idObject, DWORD idChild, MSAAPROPID idProp,
+                                             LPCWSTR str) override
+    {
+        calls.push_back({true, hwnd, static_cast<LONG>(idObject), static_cast<LONG>(idChild),
+                         IsEqualGUID(idProp, NameProperty) != 0, str != nullptr ? str : L"<null>",
+                         IsWindow(hwnd) != 0});
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ClearHwndProps(HWND hwnd, DWORD idObject, DWORD idChild, const MSAAPROPID* paProps,
+                                             int cProps) override
+    {
+        bool nameOnly = true;
+        for (int i = 0; i < cProps; ++i)
+            nameOnly = nameOnly && IsEqualGUID(paProps[i], NameProperty) != 0;
+        calls.push_back({false, hwnd, static_cast<LONG>(idObject), static_cast<LONG>(idChild), nameOnly && cProps > 0,
+                         L"", IsWindow(hwnd) != 0});
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                            AnnoScope) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetHwndProp(HWND, DWORD, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                                AnnoScope) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**, DWORD*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*, DWORD*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                                 AnnoScope) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ClearHmenuProps(HMENU, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ComposeHmenuIdentityString(HMENU, DWORD, BYTE**, DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*, DWORD*) override
+    {
+        return E_NOTIMPL;
+    }
+};
+
+// The name annotations on both of a window's objects, in the backend's order.
+std::vector<std::string> NamedAs(const std::wstring& text)
+{
+    std::vector<std::string> calls;
+    for (LONG object : {OBJID_WINDOW, OBJID_CLIENT})
+        calls.push_back(Describe({true, nullptr, object, CHILDID_SELF, true, text, true}));
+    return calls;
+}
+
+std::vector<std::string> Unnamed()
+{
+    std::vector<std::string> calls;
+    for (LONG object : {OBJID_WINDOW, OBJID_CLIENT})
+        calls.push_back(Describe({false, nullptr, object, CHILDID_SELF, true, L"", true}));
+    return calls;
+}
+
+std::vector<std::string> Described(const std::vector<TAnnotationCall>& calls)
+{
+    std::vector<std::string> described;
+    for (const TAnnotationCall& call : calls)
+        described.push_back(Describe(call));
+    return described;
+}
+
+// A client asking for the window's object, as a screen reader does first.
+void AskForObject(HWND hwnd) { (void)AccessibleOf(hwnd); }
+
+// Closes the main form the way the user does and lets Run end the program's
+// part: the forms go, then the toolkit, which the next test brings up again.
+void CloseAndRun(TForm& main)
+{
+    PostMessageW(main.Handle(), WM_CLOSE, 0, 0);
+    Application->Run();
+    Application->Initialize();
+}
+
+TEST(MainFormName, IsTheTitleFromShowingUntilTheWindowGoes)
+{
+    TRecordedAnnotations annotations;
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(AccPropServicesClass, static_cast<IClassFactory*>(&annotations),
+                                    CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    const std::wstring title = Wide(Application->Title);
+    ASSERT_EQ(Narrow(title), Narrow(L"Расчет длинны антены"));
+
+    TForm1* main = nullptr;
+    Application->CreateForm(main);
+    HWND hwnd = main->Handle();
+    ASSERT_EQ(Text(hwnd), L"");
+    EXPECT_EQ(Described(annotations.For(hwnd)), std::vector<std::string>{}) << "named before it is the main form";
+
+    struct TStep {
+        const char* what;
+        void (*action)(TForm1& main);
+        std::vector<std::string> calls;
+    } const steps[] = {
+        {"shown, before any client asks", [](TForm1& f) { f.Show(); }, {}},
+        {"asked for its accessible object", [](TForm1& f) { AskForObject(f.Handle()); }, NamedAs(title)},
+        {"shown again", [](TForm1& f) { f.Show(); }, NamedAs(title)},
+        {"a new title", [](TForm1&) { Application->Title = "Антенна"; }, NamedAs(L"Антенна")},
+        {"the title again", [](TForm1&) { Application->Title = "Расчет длинны антены"; }, NamedAs(title)},
+        {"a caption of its own", [](TForm1& f) { f.Caption = "Своё"; }, Unnamed()},
+        {"a title, under that caption", [](TForm1&) { Application->Title = "Расчет длинны антены"; }, {}},
+        {"the caption emptied", [](TForm1& f) { f.Caption = ""; }, NamedAs(title)},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        annotations.calls.clear();
+        step.action(*main);
+        EXPECT_EQ(Described(annotations.For(hwnd)), step.calls);
+    }
+
+    // Any other form keeps the system's name, its own caption.
+    annotations.calls.clear();
+    {
+        TForm1 other(nullptr);
+        other.Show();
+        AskForObject(other.Handle());
+        EXPECT_EQ(Described(annotations.calls), std::vector<std::string>{});
+    }
+
+    // Run shows the main form again; once it is closed, the annotations go
+    // while the window is still there to take them.
+    annotations.calls.clear();
+    CloseAndRun(*main);
+    std::vector<std::string> shownThenGone = NamedAs(title);
+    for (const std::string& call : Unnamed())
+        shownThenGone.push_back(call);
+    EXPECT_EQ(Described(annotations.For(hwnd)), shownThenGone);
+    EXPECT_EQ(annotations.calls.size(), annotations.For(hwnd).size()) << "another window was annotated";
+    CoRevokeClassObject(cookie);
+}
+
+// Read back as a screen reader reads it, through the system's oleacc. Wine's
+// (8.0) keeps no annotations: its IAccPropServices answers E_NOTIMPL to
+// every call, so there the name stays the empty caption and this is skipped.
+TEST(MainFormName, ReadsBackThroughOleacc)
+{
+    TForm1* main = nullptr;
+    Application->CreateForm(main);
+    main->Show();
+    Pump();
+    IAccPropServices* services = nullptr;
+    ASSERT_EQ(CoCreateInstance(AccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, AccPropServicesInterface,
+                               reinterpret_cast<void**>(&services)),
+              S_OK);
+    HWND scratch = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    const HRESULT probe =
+        services->SetHwndPropStr(scratch, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, NameProperty, L"probe");
+    services->ClearHwndProps(scratch, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &NameProperty, 1);
+    services->Release();
+    DestroyWindow(scratch);
+    const TAccessible client = AccessibleOf(main->Handle());
+    CloseAndRun(*main);
+    if (probe == E_NOTIMPL)
+        GTEST_SKIP() << "this oleacc keeps no annotations (SetHwndPropStr: E_NOTIMPL)";
+    ASSERT_EQ(client.made, S_OK);
+    EXPECT_EQ(client.named, S_OK);
+    EXPECT_EQ(Narrow(client.name), Narrow(L"Расчет длинны антены"));
+}
+
 }  // namespace
 
 namespace keyboard_paths {

@@ -69,6 +69,8 @@ void TApplication::ShowException(const std::exception& e)
     std::fprintf(stderr, "%s: %s\n", vcl::ProgramName().c_str(), e.what());
     std::fflush(stderr);
     exitCode_ = 1;
+    // Before the toolkit goes, so that a backend can use it to tell the user.
+    vcl::native::ShowStartupFailure(e.what(), title_.empty() ? vcl::ProgramName() : title_);
     // Start-up is over: nothing may be left for the exit handlers to free.
     Shutdown();
 }

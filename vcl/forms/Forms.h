@@ -148,7 +148,9 @@ public:
     // are gone, with the code main() would return.
     void Run();
 
-    // Reports an exception that escaped start-up: one line on standard error.
+    // Reports an exception that escaped start-up: one line on standard error,
+    // and where the user would not see that, the message in a box titled
+    // with Title (the program's name when there is none).
     // The forms and the toolkit are gone afterwards; where Run() would end
     // the process, this ends it too, with 1.
     void ShowException(const std::exception& e);

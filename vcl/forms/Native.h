@@ -127,6 +127,13 @@ void StopToolkit(int exitCode);
 // (nullptr: by none), which stays disabled until the user dismisses it.
 void ShowMessageBox(HWND owner, const AnsiString& text, const AnsiString& caption);
 
+// Tells the user that the program could not start, and why, where the line
+// ShowException has already written to standard error may reach no one (a
+// Windows program started from the desktop has no console); `title` names
+// the program. Returns once the user has seen it. The toolkit may be down,
+// or only half up.
+void ShowStartupFailure(const AnsiString& message, const AnsiString& title);
+
 // The bytes of a resource linked into the program, or nothing.
 std::optional<std::string> ReadResource(std::string_view name);
 

@@ -49,4 +49,12 @@ void ShowMessageBox(HWND owner, const AnsiString& text, const AnsiString& captio
     box.exec();
 }
 
+// A program started from a terminal or a desktop entry has its standard
+// error read there or in the session's journal: the line says it all.
+void ShowStartupFailure(const AnsiString& message, const AnsiString& title)
+{
+    (void)message;
+    (void)title;
+}
+
 }  // namespace vcl::native

@@ -49,8 +49,14 @@ void StartToolkit()
     vcl::win32::ReadDecimalSeparator();
 }
 
-// Only the application window: the main window's own title stays its caption.
-void SetTitle(const AnsiString& title) { vcl::win32::SetTextOf(vcl::win32::ApplicationWindow(), title); }
+// Only the application window: the main window's own title stays its
+// caption. A screen reader hears the title on the main form too.
+void SetTitle(const AnsiString& title)
+{
+    vcl::win32::SetTextOf(vcl::win32::ApplicationWindow(), title);
+    if (TForm* main = Application != nullptr ? Application->MainForm() : nullptr)
+        vcl::win32::AnnounceTitle(*main);
+}
 
 int RunMessageLoop(TForm& mainForm)
 {
@@ -67,6 +73,7 @@ void StopToolkit(int exitCode)
 {
     (void)exitCode;
     vcl::win32::DestroyApplicationWindows();
+    vcl::win32::StopCom();
 }
 
 }  // namespace vcl::native

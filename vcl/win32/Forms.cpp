@@ -89,6 +89,21 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_SETTEXT: {
+        // A caption of its own names the form instead of the title.
+        const LRESULT r = DefaultProc(hwnd, message, wParam, lParam);
+        if (form != nullptr)
+            AnnounceTitle(*form);
+        return r;
+    }
+    case WM_GETOBJECT:
+        // Before the system makes the object that reads the annotations.
+        if (form != nullptr)
+            AccessibleObjectAsked(*form);
+        break;
+    case WM_DESTROY:
+        ForgetAnnouncedTitle(hwnd);
+        break;
     case WM_CLOSE:
         ShowWindow(hwnd, SW_HIDE);
         if (hwnd == MainFormWindow()) {
@@ -289,6 +304,7 @@ void ShowForm(TForm& form, const std::vector<TWinControl*>& tabOrder)
     // Whole or not at all: a control without its window yet gets it first.
     vcl::win32::MakeFormWindows(form);
     HWND hwnd = form.Native().hwnd;
+    vcl::win32::AnnounceTitle(form);
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
     SetForegroundWindow(hwnd);

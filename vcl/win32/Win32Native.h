@@ -105,6 +105,19 @@ void ApplyGeometry(TControl& control);
 // accessibility looks for the field's name.
 void PlaceLabel(HWND label, HWND field);
 
+// What a screen reader calls the form: for the main form of an empty
+// caption the application's title, which Windows shows on the hidden
+// application window's taskbar button, not on the form; otherwise its
+// caption, as the system gives it. Given once a client has asked a form for
+// its accessible object (WM_GETOBJECT), and again whenever the title or the
+// caption may have changed.
+void AccessibleObjectAsked(TForm& form);
+void AnnounceTitle(TForm& form);
+// The form's window is going: its annotations go with it.
+void ForgetAnnouncedTitle(HWND hwnd);
+// COM, if oleacc's annotations started it, goes with the toolkit.
+void StopCom();
+
 // What the message loop does with one message: Enter and Escape for the
 // form's buttons, the dialog keys, then the window itself. A test pumping
 // its own messages goes through here to get the keys a user gets.

@@ -1,0 +1,20 @@
+object Form1: TForm1
+  Left = 321
+  Top = 299
+  BorderStyle = bsSingle
+  Caption = ''
+  ClientHeight = 88
+  ClientWidth = 160
+  Color = clBtnFace
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
+  PixelsPerInch = 96
+  TextHeight = 13
+  object Label1: TLabel
+    Left = 8
+    Top = 4
+    Width = 6
+    Height = 22
