@@ -24,8 +24,8 @@ import subprocess
 import sys
 
 
-def parse(spec, base):
-    name, rest = spec.split('=', 1)
+def parse(program, base):
+    name, rest = program.split('=', 1)
     words = shlex.split(rest)
     env = dict(base)
     while words and '=' in words[0] and not words[0].startswith('/'):
@@ -48,10 +48,10 @@ def main():
     parser.add_argument('--runs', type=int, default=30)
     parser.add_argument('--before')
     parser.add_argument('--floor', action='append')
-    parser.add_argument('spec', nargs='+')
+    parser.add_argument('program', nargs='+', help='NAME=[VAR=VALUE ...] COMMAND')
     args = parser.parse_args()
 
-    programs = [parse(spec, os.environ) for spec in args.spec]
+    programs = [parse(program, os.environ) for program in args.program]
     names = [name for name, _, _ in programs]
     floors = args.floor or ['floor']
     for floor in floors:
