@@ -150,9 +150,13 @@ if wants wine; then
   # never write to holds Wine's server, and the desktop process the first
   # window starts, open between runs.
   tests/win32/wine-run.sh cmd.exe /c exit >/dev/null 2>&1
-  exec {hold}> >(exec tests/win32/wine-run.sh cmd.exe /q /k >/dev/null 2>&1)
-  hold_pid=$!
   wine_env=(WINEPREFIX="$QW_WINEPREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=")
+  # A user's desktop has a window manager, openbox here: Wine hands it the
+  # windows, as it does there, where the test prefixes keep them unmanaged.
+  env "${wine_env[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d Y /f >/dev/null 2>&1
+  WINEPREFIX="$QW_WINEPREFIX" wineserver -w
+  exec {hold}> >(exec env "${wine_env[@]}" wine cmd.exe /q /k >/dev/null 2>&1)
+  hold_pid=$!
   exe="$PWD/$windows/stripped/quarterwave.exe"
   floor_exe="$PWD/$windows/stripped/StartupFloorWin32.exe"
   if [ "$count_calls" = 1 ]; then
