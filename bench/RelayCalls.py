@@ -2,7 +2,7 @@
 
 Usage: RelayCalls.py TRACE EXE FUNCTION...   (FUNCTION as dll.Name)
 
-Start-up is what comes before the first GetMessageW, the message loop's.
+Start-up is what comes before the exe's first GetMessageW, its message loop's.
 For each function prints "own / all": the calls whose return address lies in
 the exe's image, which the exe made itself, and all of them, with those made
 on its behalf by other modules (comctl32's controls, say).
@@ -39,11 +39,14 @@ def main():
             if not found:
                 continue
             name = found.group(1)
-            if name == 'user32.GetMessageW':
+            own = low <= int(found.group(2), 16) < high
+            # The exe's own loop: another process or thread of Wine's may
+            # wait for messages long before.
+            if name == 'user32.GetMessageW' and own:
                 break
             if name in counts:
                 counts[name][1] += 1
-                counts[name][0] += low <= int(found.group(2), 16) < high
+                counts[name][0] += own
     print(' '.join(f'{own}/{all_}' for own, all_ in counts.values()))
 
 

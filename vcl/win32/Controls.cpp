@@ -25,7 +25,9 @@ namespace {
 SIZE TextExtent(const TControl& control)
 {
     const std::wstring text = ToWide(TextOf(control));
-    const std::shared_ptr<HFONT__> font = FontOf(control.GetFont());
+    // The window's own where it has one: a font made only for measuring
+    // would be made again for the window.
+    const std::shared_ptr<HFONT__> font = control.Native().font ? control.Native().font : FontOf(control.GetFont());
     SIZE extent{0, 0};
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font.get());
@@ -83,6 +85,11 @@ HWND MakeWindow(TControl& control)
         style |= WS_CHILD | (n.visible ? WS_VISIBLE : 0);
         id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++));
     }
+    // A window takes no font from its parent; one with no parent keeps the
+    // system's until it has one. Taken first: a label is measured in it.
+    const bool ownFont = n.isForm || parent != nullptr;
+    if (ownFont)
+        n.font = FontOf(control.GetFont());
     const TPlacement at = PlacementOf(control, style, n.exStyle);
     HWND hwnd = CreateWindowExW(n.exStyle, n.className, ToWide(n.text).c_str(), style, at.x, at.y, at.width, at.height,
                                 parentWindow, id, Instance(), nullptr);
@@ -90,12 +97,8 @@ HWND MakeWindow(TControl& control)
         throw Exception("cannot make a window of class " + FromWide(n.className));
     n.hwnd = hwnd;
     Bind(hwnd, &control);
-    // A window takes no font from its parent; one with no parent keeps the
-    // system's until it has one.
-    if (n.isForm || parent != nullptr) {
-        n.font = FontOf(control.GetFont());
+    if (ownFont)
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.font.get()), FALSE);
-    }
     n.Made(control);
     n.text.clear();
     return hwnd;
