@@ -249,9 +249,11 @@ TEST_F(FormContracts, ALabelNamesTheFieldBesideIt)
     auto* label = new TLabel(&form);
     auto* first = new TEdit(&form);
     auto* second = new TEdit(&form);
-    place(label, 8, 4, 6, 22);
-    place(first, 20, 4, 69, 21);
-    place(second, 20, 28, 69, 21);
+    // A row of its own, not the program's form: a label, the field beside
+    // it, and a field below that the label does not reach.
+    place(label, 10, 10, 8, 20);
+    place(first, 30, 12, 60, 20);
+    place(second, 30, 40, 60, 20);
     AssignLabelsByLayout(form);
     EXPECT_EQ(label->FocusControl(), first);
 }
