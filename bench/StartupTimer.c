@@ -11,8 +11,9 @@
  * process's environment, its output to /dev/null, or its standard error to
  * --stderr FILE (Wine's relay trace goes there).
  *
- * Prints: viewable_ms frame_ms peak_rss_kib wait_status (frame_ms is -1 with
- * --save). Exits 1 when no matching frame came within --timeout s.
+ * Prints: viewable_ms frame_ms peak_rss_kib wait_status start_raw_ms (frame_ms
+ * is -1 with --save; start_raw_ms is when the clock started, on
+ * CLOCK_MONOTONIC_RAW, which the program's timing marks read). Exits 1 when no matching frame came within --timeout s.
  *
  * The window is the first top-level window, not override-redirect, made by a
  * client other than the window manager and this one, that becomes viewable at
@@ -48,12 +49,14 @@ typedef struct {
     uint32_t* pixels;
 } Image;
 
-static double NowMs(void)
+static double ClockMs(clockid_t clock)
 {
     struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(clock, &t);
     return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
 }
+
+static double NowMs(void) { return ClockMs(CLOCK_MONOTONIC); }
 
 /* Windows come and go while we look at them: a BadWindow is expected. */
 static int IgnoreErrors(Display* display, XErrorEvent* error)
@@ -195,6 +198,8 @@ int main(int argc, char** argv)
     posix_spawn_file_actions_addopen(&actions, 2, errorPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid;
     const double start = NowMs();
+    /* The clock of the program's own timing marks (vcl/rtl/StartupMarks.h). */
+    const double startRaw = ClockMs(CLOCK_MONOTONIC_RAW);
     int spawned = posix_spawn(&pid, program[0], &actions, NULL, program, environ);
     if (spawned != 0) {
         fprintf(stderr, "StartupTimer: cannot start %s: %s\n", program[0], strerror(spawned));
@@ -304,8 +309,8 @@ int main(int argc, char** argv)
         }
     }
     const int found = frameAt >= 0;
-    printf("%.2f %.2f %ld %d\n", viewableAt < 0 ? -1.0 : viewableAt - start,
-           save != NULL || !found ? -1.0 : frameAt - start, usage.ru_maxrss, status);
+    printf("%.2f %.2f %ld %d %.3f\n", viewableAt < 0 ? -1.0 : viewableAt - start,
+           save != NULL || !found ? -1.0 : frameAt - start, usage.ru_maxrss, status, startRaw);
     XCloseDisplay(display);
     return found ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 # window with the same six controls), alternated in one run per case on a
 # private Xvfb + openbox.
 #
-# Usage: bash scripts/bench-startup.sh [--runs N] [--count-calls] [CASE...]
+# Usage: bash scripts/bench-startup.sh [--runs N] [--marks | --count-calls] [CASE...]
 #   x11    accessibility off, as most users have it
 #   ru     the same under ru_RU, where the program loads Qt's Russian texts,
 #          and under ru_RU with LC_MESSAGES=C, where it loads none
@@ -14,6 +14,9 @@
 #   wine   the shipped i686 exe, stripped, under Wine against the bare Win32
 #          window in bench/floor; Wine's desktop is held open between runs
 # Default: every case, 30 rounds each.
+# --marks: the same runs with builds of the program and the floors that write
+# timing marks (vcl/rtl/StartupMarks.h), and a table per case of where the
+# time goes, step by step, beside the floor's steps of the same name.
 # --count-calls: instead of timing, count the SetWindowPos and CreateFontW
 # calls before the message loop in a Wine relay trace of each exe, made by
 # the exe itself / by any module (bench/RelayCalls.py).
@@ -21,13 +24,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=30
 count_calls=0
+marks=0
 cases=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --count-calls) count_calls=1; shift ;;
+    --marks) marks=1; shift ;;
     x11|ru|a11y|cold|wine) cases+=("$1"); shift ;;
-    *) echo "usage: $0 [--runs N] [--count-calls] [x11|ru|a11y|cold|wine]..." >&2; exit 2 ;;
+    *) echo "usage: $0 [--runs N] [--marks | --count-calls] [x11|ru|a11y|cold|wine]..." >&2; exit 2 ;;
   esac
 done
 if [ "$count_calls" = 1 ]; then
@@ -38,8 +43,14 @@ fi
 wants() { [[ " ${cases[*]} " == *" $1 "* ]]; }
 
 bash scripts/setup.sh >/dev/null
-build=build/bench
-cmake --preset bench >/dev/null
+preset=bench
+marks_args=()
+if [ "$marks" = 1 ]; then
+  preset=bench-marks
+  marks_args=(--marks)
+fi
+build=build/$preset
+cmake --preset "$preset" >/dev/null
 cmake --build "$build" -j 8 --target quarterwave StartupFloor StartupTimer >/dev/null
 timer="$PWD/$build/bench/StartupTimer"
 # PROGRAM=path: another build of the program, against this tree's floor.
@@ -49,8 +60,8 @@ floor="$PWD/$build/bench/floor/StartupFloor"
 if wants wine; then
   source scripts/Packages.sh
   install_missing g++-mingw-w64-i686 wine wine32:i386
-  windows=build/bench-windows-i686
-  cmake --preset windows-i686 -B "$windows" >/dev/null
+  windows=build/$preset-windows-i686
+  cmake --preset windows-i686 -B "$windows" -DQW_STARTUP_MARKS="$marks" >/dev/null
   cmake --build "$windows" -j 8 --target quarterwave StartupFloorWin32 >/dev/null
   # Stripped as scripts/release.sh ships it; the floor alike.
   mkdir -p "$windows/stripped"
@@ -104,7 +115,7 @@ bench() {
 run_bench() {
   local name="$1"; shift
   bench "$name" "$@" /usr/bin/python3 bench/StartupBench.py --timer "$timer" --scratch "$work/$name" --runs "$runs" \
-    "${bench_args[@]}"
+    "${marks_args[@]}" "${bench_args[@]}"
 }
 
 echo "$(lscpu | sed -n 's/^Model name: *//p'), $(nproc) CPUs, $(date -u +%F)"
@@ -176,6 +187,7 @@ if wants wine; then
     done
   else
     bench_args=("quarterwave.exe=/usr/bin/wine $exe" "floor=/usr/bin/wine $floor_exe")
+    [ "$marks" = 1 ] && bench_args=(--marks-drive Z: "${bench_args[@]}")
     run_bench wine "${wine_env[@]}"
   fi
 fi

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class TWinControl;
+
 namespace form_contracts {
 
 // Application->Initialize(), on a display of the test's own.
@@ -29,6 +31,10 @@ struct TShownBox {
     std::u16string text;
 };
 std::vector<TShownBox> BoxesShownBy(const std::function<void()>& action);
+
+// Whether the control's native window is on screen: shown, and all the
+// windows it is in.
+bool ShownOnScreen(const TWinControl& control);
 
 // Whether ShowException also shows its message in a box: where a program
 // has no console for its standard error to reach the user on.

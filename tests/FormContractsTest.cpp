@@ -149,6 +149,57 @@ TEST_F(FormContracts, HiddenChildrenSayTheyAreHidden)
     EXPECT_TRUE(edit->Visible());
 }
 
+// A form read from its definition, with one control hidden there.
+class THiddenProbe : public TForm {
+public:
+    TEdit* Edit1 = nullptr;
+    TEdit* Edit2 = nullptr;
+    TButton* Button1 = nullptr;
+
+    THiddenProbe() : TForm(nullptr)
+    {
+        LoadForm("object P: THiddenProbe\n  ClientWidth = 160\n  ClientHeight = 88\n"
+                 "  object Edit1: TEdit\n    Left = 20\n    Top = 4\n    Width = 69\n    Height = 21\n  end\n"
+                 "  object Edit2: TEdit\n    Left = 20\n    Top = 28\n    Width = 69\n    Height = 21\n"
+                 "    Visible = False\n  end\n"
+                 "  object Button1: TButton\n    Left = 12\n    Top = 56\n    Width = 137\n    Height = 25\n"
+                 "  end\nend\n",
+                 "Hidden.dfm", "THiddenProbe",
+                 Publish(this)
+                     .Field("Edit1", &THiddenProbe::Edit1)
+                     .Field("Edit2", &THiddenProbe::Edit2)
+                     .Field("Button1", &THiddenProbe::Button1));
+    }
+};
+
+// The controls of a definition show with their form, at their places,
+// except the one it hides.
+TEST_F(FormContracts, AReadFormShowsWhatItsDefinitionShows)
+{
+    THiddenProbe form;
+    form.Show();
+    ASSERT_NE(form.Button1, nullptr);
+    EXPECT_TRUE(form.Edit1->Visible());
+    EXPECT_FALSE(form.Edit2->Visible());
+    EXPECT_TRUE(form.Button1->Visible());
+    EXPECT_TRUE(form_contracts::ShownOnScreen(*form.Edit1));
+    EXPECT_FALSE(form_contracts::ShownOnScreen(*form.Edit2));
+    EXPECT_TRUE(form_contracts::ShownOnScreen(*form.Button1));
+    EXPECT_EQ(
+        (std::vector<int>{form.Button1->Left(), form.Button1->Top(), form.Button1->Width(), form.Button1->Height()}),
+        (std::vector<int>{12, 56, 137, 25}));
+    // A control moved on into a form not shown yet shows with that one.
+    TForm other(nullptr);
+    form.Button1->Parent = &other;
+    other.Show();
+    EXPECT_TRUE(form_contracts::ShownOnScreen(*form.Button1));
+    form.Edit2->Parent = &other;
+    EXPECT_FALSE(form_contracts::ShownOnScreen(*form.Edit2));
+    // And one moved into a form on screen shows at once.
+    form.Edit1->Parent = &other;
+    EXPECT_TRUE(form_contracts::ShownOnScreen(*form.Edit1));
+}
+
 TEST_F(FormContracts, RunEndsWhenTheMainFormClosesAndTakesTheFormsAndTheToolkitDown)
 {
     TWatchedForm* form = nullptr;

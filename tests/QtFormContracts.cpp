@@ -10,6 +10,7 @@
 #include "tests/FormContracts.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/forms/Native.h"
+#include "vcl/qt/QtNative.h"
 
 namespace form_contracts {
 
@@ -42,6 +43,8 @@ std::vector<TShownBox> BoxesShownBy(const std::function<void()>& action)
     action();
     return boxes;
 }
+
+bool ShownOnScreen(const TWinControl& control) { return vcl::qt::WidgetOf(&control)->isVisible(); }
 
 const bool StartupFailureShowsABox = false;
 

@@ -3,6 +3,7 @@
 // definition, no icon, no text conversion: what start-up costs beyond this is
 // the program's own.
 #include <QApplication>
+#include <QEvent>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFont>
@@ -11,6 +12,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QWidget>
+
+#include "vcl/rtl/StartupMarks.h"
 
 namespace {
 
@@ -33,11 +36,26 @@ QLabel* Label(QWidget* parent, const QString& text, const QRect& geometry)
     return label;
 }
 
+// Marks the first paint, as the program does.
+class TFirstPaint : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            QW_MARK("first paint");
+            watched->removeEventFilter(this);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    QW_MARK("main");
     QApplication application(argc, argv);
+    QW_MARK("QApplication");
 
     QWidget window;
     window.move(321, 299);
@@ -67,8 +85,13 @@ int main(int argc, char** argv)
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     combo->setCompleter(completer);
     combo->setGeometry(92, 4, 57, 21);
+    QW_MARK("form built");
 
+    TFirstPaint firstPaint;
+    window.installEventFilter(&firstPaint);
+    QW_MARK("show");
     window.show();
+    QW_MARK("shown");
     edit1->setFocus(Qt::TabFocusReason);
     return QApplication::exec();
 }

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "vcl/rtl/StartupMarks.h"
+
 static int dpi = 96;
 
 static int Scale(int designPixels) { return MulDiv(designPixels, dpi, 96); }
@@ -40,6 +42,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
     (void)previous;
     (void)commandLine;
     (void)show;
+    QW_MARK("main");
     HDC screen = GetDC(NULL);
     dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(NULL, screen);
@@ -59,6 +62,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
     form.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
     form.lpszClassName = L"StartupFloor";
     RegisterClassExW(&form);
+    QW_MARK("class registered");
 
     const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
     RECT frame = {0, 0, Scale(160), Scale(88)};
@@ -81,9 +85,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
     SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)L"кГц");
     SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)L"МГц");
     SendMessageW(combo, CB_SETCURSEL, 1, 0);
+    QW_MARK("form built");
 
     ShowWindow(window, SW_SHOW);
+    QW_MARK("window shown");
     UpdateWindow(window);
+    QW_MARK("form painted");
     SetForegroundWindow(window);
     SetFocus(edit1);
     MSG msg;

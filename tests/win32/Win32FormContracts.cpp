@@ -88,6 +88,8 @@ std::vector<TShownBox> BoxesShownBy(const std::function<void()>& action)
     return boxes;
 }
 
+bool ShownOnScreen(const TWinControl& control) { return IsWindowVisible(control.Handle()) != FALSE; }
+
 const bool StartupFailureShowsABox = true;
 
 }  // namespace form_contracts

@@ -12,6 +12,7 @@
 
 #include "vcl/rtl/Cp1251.h"
 #include "vcl/rtl/DfmReader.h"
+#include "vcl/rtl/StartupMarks.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/forms/Native.h"
 #include "vcl/forms/Resources.h"
@@ -411,6 +412,7 @@ void TForm::LoadForm(std::string_view text, const AnsiString& sourceName, const 
     TDfmObject root;
     try {
         root = ReadDfm(text, sourceName);
+        QW_MARK("form definition read");
     } catch (const EDfmError& e) {
         throw EFormError(e.what());
     }
@@ -426,4 +428,5 @@ void TForm::LoadForm(std::string_view text, const AnsiString& sourceName, const 
         TLoader(*this, published, sourceName).Load(root, className);
     }
     vcl::native::Loaded(*this);
+    QW_MARK("form built");
 }

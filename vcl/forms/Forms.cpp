@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "vcl/forms/Native.h"
+#include "vcl/rtl/StartupMarks.h"
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, vcl::native::MakeForm())
 {
@@ -28,14 +29,24 @@ void TForm::SetBorderStyle(const TFormBorderStyle& value)
     vcl::native::ApplyBorderStyle(*this);
 }
 
-void TForm::Show() { vcl::native::ShowForm(*this, TabOrderList()); }
+void TForm::Show()
+{
+    QW_MARK("show");
+    vcl::native::ShowForm(*this, TabOrderList());
+    QW_MARK("shown");
+}
 void TForm::Close() { vcl::native::CloseForm(*this); }
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() { Shutdown(); }
 
-void TApplication::Initialize() { vcl::native::StartToolkit(); }
+void TApplication::Initialize()
+{
+    QW_MARK("main");
+    vcl::native::StartToolkit();
+    QW_MARK("toolkit started");
+}
 
 AnsiString TApplication::ExeName() const { return vcl::ExecutablePath(); }
 

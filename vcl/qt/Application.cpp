@@ -17,6 +17,7 @@
 #include "vcl/forms/Resources.h"
 #include "vcl/qt/Accessibility.h"
 #include "vcl/qt/QtNative.h"
+#include "vcl/rtl/StartupMarks.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ void vcl::qt::CompleteIcon()
     const QIcon icon = LoadIcon("MAINICON", AnySize);
     if (!icon.isNull() && QCoreApplication::instance() != nullptr)
         QApplication::setWindowIcon(icon);
+    QW_MARK("icon completed");
 }
 
 namespace vcl::native {
@@ -143,6 +145,7 @@ void StartToolkit()
 {
     if (QCoreApplication::instance() == nullptr) {
         const vcl::qt::TDisplayChoice choice = vcl::qt::ChooseDisplay();
+        QW_MARK("display checked");
         if (!choice.problem.empty())
             throw Exception("cannot open the display: " + AnsiString(choice.problem.c_str()));
         // The program reads no command line: the toolkit gets none of it
@@ -158,16 +161,19 @@ void StartToolkit()
         }
         vcl::qt::JoinAccessibilityBus();
         ToolkitApplication() = std::make_unique<QApplication>(argc, argv);
+        QW_MARK("QApplication");
     }
     vcl::qt::InstallAccessibleInterfaces();
     // Wayland's app id: docks name the program from its desktop entry.
     QGuiApplication::setDesktopFileName(vcl::qt::ToQString(vcl::ProgramName()));
     vcl::qt::LoadToolkitTranslation();
+    QW_MARK("translation");
     vcl::qt::ReadDecimalSeparator();
     qApp->installEventFilter(new TLocaleWatcher(qApp));
     const QIcon icon = LoadIcon("MAINICON", FirstSize);
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
+    QW_MARK("icon");
 }
 
 // Not the toolkit's display name: Qt would append that to every title bar.

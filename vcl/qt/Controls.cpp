@@ -57,8 +57,12 @@ void SetParent(TControl& control, TWinControl* parent)
     QWidget* widget = WidgetOf(&control);
     const bool hidden = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
     widget->setParent(parent != nullptr ? WidgetOf(parent) : nullptr);
-    if (parent != nullptr)
-        widget->setVisible(!hidden);
+    // Qt keeps a widget hidden on purpose hidden through setParent, and
+    // shows any other with its new parent: only one joining a parent already
+    // on screen is shown here. Shown earlier, before it has a size, it would
+    // get one worked out from its contents and fonts, only to be sized again.
+    if (parent != nullptr && !hidden && WidgetOf(parent)->isVisible())
+        widget->show();
 }
 
 AnsiString Text(const TControl& control) { return vcl::qt::FromQString(WidgetOf(&control)->windowTitle()); }

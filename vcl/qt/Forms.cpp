@@ -6,6 +6,7 @@
 
 #include "vcl/forms/Native.h"
 #include "vcl/qt/QtNative.h"
+#include "vcl/rtl/StartupMarks.h"
 
 using vcl::qt::WidgetOf;
 
@@ -21,8 +22,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && watched == parent()) {
+            QW_MARK("first paint");
             watched->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
+                // Work begun before the server has the frame holds it up:
+                // measured, the frame came 1.5 ms later without this.
+                vcl::qt::SyncX11();
                 then_();
                 deleteLater();
             });
@@ -67,6 +72,7 @@ void ShowForm(TForm& form, const std::vector<TWinControl*>& tabOrder)
 {
     QWidget* widget = WidgetOf(&form);
     vcl::qt::NameX11Window(widget, vcl::qt::ToQString(Application->Title));
+    QW_MARK("window named");
     if (&form == Application->MainForm() && widget->windowTitle().isEmpty())  // announced as the taskbar names it
         widget->setAccessibleName(vcl::qt::ToQString(Application->Title));
     if (&form == Application->MainForm())

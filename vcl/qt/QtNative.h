@@ -52,6 +52,10 @@ TDisplayChoice ChooseDisplay();
 // an empty title, `title` for the taskbar, the program's class.
 void NameX11Window(QWidget* widget, const QString& title);
 
+// Returns once the X server has handled every request sent so far (one
+// round trip); at once on another platform.
+void SyncX11();
+
 // The program's icon in all its sizes. Until the first frame the windows
 // carry only those a desktop shows at once (title bar, taskbar): decoding
 // and sending the others would only delay the frame.

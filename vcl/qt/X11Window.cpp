@@ -66,4 +66,14 @@ void NameX11Window(QWidget* widget, const QString& title)
     xcb_flush(connection);
 }
 
+void SyncX11()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        return;
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* connection = x11->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+}
+
 }  // namespace vcl::qt

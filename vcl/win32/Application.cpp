@@ -1,6 +1,8 @@
 // The application's hooks: the application window and the message loop.
 #include "vcl/win32/Win32Native.h"
 
+#include "vcl/rtl/StartupMarks.h"
+
 using vcl::win32::ControlOf;
 
 namespace {
@@ -46,6 +48,7 @@ namespace vcl::native {
 void StartToolkit()
 {
     vcl::win32::ApplicationWindow();
+    QW_MARK("application window");
     vcl::win32::ReadDecimalSeparator();
 }
 

@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include "vcl/rtl/StartupMarks.h"
+
 using vcl::win32::ControlOf;
 
 namespace vcl::win32 {
@@ -306,7 +308,9 @@ void ShowForm(TForm& form, const std::vector<TWinControl*>& tabOrder)
     HWND hwnd = form.Native().hwnd;
     vcl::win32::AnnounceTitle(form);
     ShowWindow(hwnd, SW_SHOW);
+    QW_MARK("window shown");
     UpdateWindow(hwnd);
+    QW_MARK("form painted");
     SetForegroundWindow(hwnd);
     if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE))
         SetFocus(first);
