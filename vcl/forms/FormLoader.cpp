@@ -319,7 +319,9 @@ public:
         ApplyAll(form_, root, FormRules(), "TForm");
         for (const TDfmObject& child : root.children)
             MakeChild(child);
+        QW_MARK("controls made");
         AssignLabelsByLayout(form_);
+        QW_MARK("labels assigned");
         for (const AnsiString& field : published_.FieldNames())
             if (bound_.count(field) == 0)
                 values_.Fail(root.line, "no control for the field " + field);
