@@ -163,14 +163,20 @@ def mark_medians(rounds):
 
 def print_marks(marks, names, floors):
     floor_name = floors[0]
-    _, floor_at, floor_step = mark_medians(marks[floor_name])
+    floor_order, floor_at, floor_step = mark_medians(marks[floor_name])
     for name in names:
         if name in floors or not marks[name]:
             continue
         order, at, step = mark_medians(marks[name])
-        # The floor's marks of its own, among the program's by time.
-        order = sorted(order + [m for m in floor_at if m not in at],
-                       key=lambda m: at[m] if m in at else floor_at[m])
+        # The floor's marks of its own go after the last mark both made
+        # before them.
+        place = 0
+        for mark in floor_order:
+            if mark in at:
+                place = order.index(mark) + 1
+            else:
+                order.insert(place, mark)
+                place += 1
         print(f'\n### marks: {name} (medians over {len(marks[name])} starts; ms since the process started)\n')
         print(f'| mark | {name} | step | {floor_name} | step |')
         print('|---|---|---|---|---|')

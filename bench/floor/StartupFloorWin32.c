@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#define QW_STARTUP_MARKS_DEFINE
 #include "vcl/rtl/StartupMarks.h"
 
 static int dpi = 96;
@@ -69,6 +70,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     HWND window = CreateWindowExW(0, form.lpszClassName, L"", style, Scale(321), Scale(299), frame.right - frame.left,
                                   frame.bottom - frame.top, NULL, NULL, instance, NULL);
+    QW_MARK("form window");
 
     HFONT formFont = Font(-11, FW_NORMAL, DEFAULT_CHARSET, L"MS Sans Serif");
     HFONT labelFont = Font(-19, FW_BOLD, RUSSIAN_CHARSET, L"Arial");

@@ -5,13 +5,29 @@
  * which is also what Wine's QueryPerformanceCounter counts. In every other
  * build a mark is nothing at all.
  *
- * C as well as C++, so that the bare floors mark the same steps. Each file
- * that marks opens the file for itself, appending, so marks from several
- * files stay in the order they were made. */
+ * C as well as C++, so that the bare floors mark the same steps: a floor
+ * defines QW_STARTUP_MARKS_DEFINE before including this, for the function's
+ * body; the program has it in StartupMarks.cpp. */
 #ifndef VCL_RTL_STARTUPMARKS_H
 #define VCL_RTL_STARTUPMARKS_H
 
 #if defined(QW_STARTUP_MARKS)
+#ifdef __cplusplus
+extern "C" {
+#endif
+void QwStartupMark(const char* name);
+#ifdef __cplusplus
+}
+#endif
+#define QW_MARK(name) QwStartupMark(name)
+#else
+#define QW_MARK(name) ((void)0)
+#endif
+
+#endif
+
+#if defined(QW_STARTUP_MARKS) && defined(QW_STARTUP_MARKS_DEFINE) && !defined(VCL_RTL_STARTUPMARKS_DEFINED)
+#define VCL_RTL_STARTUPMARKS_DEFINED
 #include <stdio.h>
 #include <stdlib.h>
 #if defined(_WIN32)
@@ -20,16 +36,20 @@
 #include <time.h>
 #endif
 
-static inline void QwStartupMark(const char* name)
+static FILE* qwMarksFile;
+static int qwMarksOpened;
+
+#ifdef __cplusplus
+extern "C"
+#endif
+void QwStartupMark(const char* name)
 {
-    static FILE* out;
-    static int opened;
-    if (!opened) {
+    if (!qwMarksOpened) {
         const char* path = getenv("QW_STARTUP_MARKS");
-        opened = 1;
-        out = path != NULL && *path != '\0' ? fopen(path, "a") : NULL;
+        qwMarksOpened = 1;
+        qwMarksFile = path != NULL && *path != '\0' ? fopen(path, "a") : NULL;
     }
-    if (out == NULL)
+    if (qwMarksFile == NULL)
         return;
 #if defined(_WIN32)
     LARGE_INTEGER count, frequency;
@@ -41,12 +61,7 @@ static inline void QwStartupMark(const char* name)
     clock_gettime(CLOCK_MONOTONIC_RAW, &now);
     const double ms = (double)now.tv_sec * 1e3 + (double)now.tv_nsec / 1e6;
 #endif
-    fprintf(out, "%s %.3f\n", name, ms);
-    fflush(out);
+    fprintf(qwMarksFile, "%s %.3f\n", name, ms);
+    fflush(qwMarksFile);
 }
-#define QW_MARK(name) QwStartupMark(name)
-#else
-#define QW_MARK(name) ((void)0)
-#endif
-
 #endif

@@ -17,6 +17,21 @@ constexpr MSAAPROPID NameProperty = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0x
 // a top-level window.
 constexpr LONG NamedObjects[] = {OBJID_WINDOW, OBJID_CLIENT};
 
+// COM's library itself is loaded only then too: linked, it and the
+// libraries it needs are loaded before the program starts, 9 ms under Wine.
+struct TCom {
+    HMODULE library = nullptr;
+    decltype(&CoInitializeEx) initialize = nullptr;
+    decltype(&CoUninitialize) uninitialize = nullptr;
+    decltype(&CoCreateInstance) createInstance = nullptr;
+};
+
+template <class Function>
+void Find(HMODULE library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
 // Nothing happens before a client first asks one of our forms for its
 // accessible object: starting COM costs a program run without a screen
 // reader 30 ms under Wine.
@@ -24,14 +39,34 @@ struct TState {
     bool asked = false;
     bool comStarted = false;
     HWND annotated = nullptr;  // the one window we annotated: only the main form is
+    TCom com;
 };
 TState state;
 
 void StartCom()
 {
+    if (state.comStarted)
+        return;
+    if (state.com.library == nullptr) {
+        // From the system's folder only; a Windows 7 without the update that
+        // knows the flag still takes ole32 from there, as one of its known DLLs.
+        HMODULE library = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (library == nullptr && GetLastError() == ERROR_INVALID_PARAMETER)
+            library = LoadLibraryW(L"ole32.dll");
+        if (library == nullptr)
+            return;
+        TCom com{library};
+        Find(library, "CoInitializeEx", com.initialize);
+        Find(library, "CoUninitialize", com.uninitialize);
+        Find(library, "CoCreateInstance", com.createInstance);
+        if (com.initialize == nullptr || com.uninitialize == nullptr || com.createInstance == nullptr) {
+            FreeLibrary(library);
+            return;
+        }
+        state.com = com;
+    }
     // S_FALSE, already started on this thread, needs its CoUninitialize too.
-    if (!state.comStarted)
-        state.comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    state.comStarted = SUCCEEDED(state.com.initialize(nullptr, COINIT_APARTMENTTHREADED));
 }
 
 // A service object for each use: it is cheap, and nothing of COM's is then
@@ -40,8 +75,9 @@ template <class Call>
 void WithAnnotations(Call&& call)
 {
     IAccPropServices* services = nullptr;
-    if (FAILED(CoCreateInstance(AccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, AccPropServicesInterface,
-                                reinterpret_cast<void**>(&services))) ||
+    if (!state.comStarted ||
+        FAILED(state.com.createInstance(AccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, AccPropServicesInterface,
+                                        reinterpret_cast<void**>(&services))) ||
         services == nullptr)
         return;
     call(*services);
@@ -66,8 +102,11 @@ void StopCom()
     if (state.annotated != nullptr)
         Clear(state.annotated);
     if (state.comStarted)
-        CoUninitialize();
+        state.com.uninitialize();
+    // The library stays: objects COM made may still be on their way out.
+    const TCom com = state.com;
     state = TState{};
+    state.com = com;
 }
 
 void AccessibleObjectAsked(TForm& form)

@@ -63,11 +63,23 @@ void SetTitle(const AnsiString& title)
 
 int RunMessageLoop(TForm& mainForm)
 {
-    ShowWindow(vcl::win32::ApplicationWindow(), SW_SHOWNOACTIVATE);
     mainForm.Show();
+    // The window of the taskbar button shows once the queue first runs
+    // empty, when the main window and its controls have painted: under Wine
+    // showing it takes 6 ms, which the first frame would wait for.
+    bool taskbarButton = false;
     MSG msg{};
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+    for (;;) {
+        if (!taskbarButton && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            QW_MARK("queue empty");
+            ShowWindow(vcl::win32::ApplicationWindow(), SW_SHOWNOACTIVATE);
+            taskbarButton = true;
+            QW_MARK("application window shown");
+        }
+        if (GetMessageW(&msg, nullptr, 0, 0) <= 0)
+            break;
         vcl::win32::Dispatch(msg);
+    }
     return static_cast<int>(msg.wParam);
 }
 

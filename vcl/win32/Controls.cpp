@@ -5,6 +5,8 @@
 #include <map>
 #include <tuple>
 
+#include "vcl/rtl/StartupMarks.h"
+
 using vcl::win32::Scale;
 
 TNativeControl::~TNativeControl()
@@ -147,6 +149,7 @@ HWND Window(const TControl& control)
 void MakeFormWindows(TForm& form)
 {
     Window(form);
+    QW_MARK("form window");
     bool madeBefore = false, madeNow = false;
     // A window made last goes to the bottom of its siblings: made in Z
     // order, the controls need no reordering.

@@ -225,6 +225,7 @@ HWND ApplicationWindow()
     HWND& hwnd = ApplicationHandle();
     if (hwnd == nullptr) {
         RegisterClasses();
+        QW_MARK("classes registered");
         // Visible but of no size, so that only its taskbar button shows.
         const std::wstring title = ToWide(Application != nullptr ? Application->GetTitle() : AnsiString());
         hwnd = CreateWindowExW(0, ApplicationClass(), title.c_str(),
