@@ -73,7 +73,9 @@ def main():
 
     def start(round_, name, argv, env):
         reference = os.path.join(args.scratch, name + '.image')
-        mode = ['--save', reference] if round_ == 0 else ['--reference', reference]
+        # Kept running a while after the frame, so that the peak resident
+        # size holds what the program does once it has settled too.
+        mode = ['--save', reference] if round_ == 0 else ['--reference', reference, '--linger', '300']
         if args.before:
             subprocess.run(args.before, shell=True, check=True)
         marks_file = os.path.join(args.scratch, name + '.marks')

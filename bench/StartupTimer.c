@@ -3,9 +3,12 @@
  * then WM_DELETE_WINDOW and the peak resident size from wait4().
  *
  *   StartupTimer --save FILE [--settle MS] -- PROGRAM ARG...
- *   StartupTimer --reference FILE [--tolerance PIXELS] -- PROGRAM ARG...
+ *   StartupTimer --reference FILE [--tolerance PIXELS] [--linger MS] -- PROGRAM ARG...
  *
  * --tolerance is how many pixels may differ (default 16: a caret's worth).
+ * --linger MS keeps the program running that long after the frame before
+ * closing it, so that the peak resident size holds what it does right after
+ * its first frame too.
  * --save writes the window's image, --settle ms (default 1500) after it
  * became viewable, as the reference of later runs. The program runs with this
  * process's environment, its output to /dev/null, or its standard error to
@@ -118,15 +121,15 @@ static int Differing(const Image* a, const Image* b, int limit)
 
 static void Usage(void)
 {
-    fprintf(stderr, "usage: StartupTimer (--save FILE [--settle MS] | --reference FILE [--tolerance PIXELS])\n"
-                    "                    [--timeout S] [--stderr FILE] -- PROGRAM ARG...\n");
+    fprintf(stderr, "usage: StartupTimer (--save FILE [--settle MS] | --reference FILE [--tolerance PIXELS]\n"
+                    "                    [--linger MS]) [--timeout S] [--stderr FILE] -- PROGRAM ARG...\n");
     exit(2);
 }
 
 int main(int argc, char** argv)
 {
     const char *save = NULL, *referencePath = NULL, *errorPath = "/dev/null";
-    int settleMs = 1500, tolerance = -1;
+    int settleMs = 1500, tolerance = -1, lingerMs = 0;
     double timeoutMs = 30000;
     int i = 1;
     for (; i < argc; i++) {
@@ -142,6 +145,8 @@ int main(int argc, char** argv)
             referencePath = argv[++i];
         else if (strcmp(argv[i], "--settle") == 0)
             settleMs = atoi(argv[++i]);
+        else if (strcmp(argv[i], "--linger") == 0)
+            lingerMs = atoi(argv[++i]);
         else if (strcmp(argv[i], "--tolerance") == 0)
             tolerance = atoi(argv[++i]);
         else if (strcmp(argv[i], "--stderr") == 0)
@@ -284,6 +289,12 @@ int main(int argc, char** argv)
         select(ConnectionNumber(display) + 1, &readable, NULL, NULL, &wait);
     }
 
+    while (!exited && frameAt >= 0 && NowMs() - frameAt < lingerMs) {
+        if (wait4(pid, &status, WNOHANG, &usage) == pid)
+            exited = 1;
+        else
+            usleep(1000);
+    }
     if (!exited) {
         if (target != None) {
             XEvent m;

@@ -282,18 +282,25 @@ class WindowChecks:
         expect(found is not None and found[1] == ["quarterwave", "quarterwave"], "WM_CLASS is %r" % (found,))
 
     def icons(self):
-        out = self.d.run(["xprop", "-id", self.w(), "-notype", "32c", "_NET_WM_ICON"], check=False)
-        values = [int(v) for v in re.findall(r"\d+", out.split("=", 1)[-1])] if "=" in out else []
-        expect(values, "no _NET_WM_ICON: %r" % out[:200])
-        sizes, i = [], 0
-        while i + 2 <= len(values):
-            width, height = values[i], values[i + 1]
-            pixels = values[i + 2:i + 2 + width * height]
-            expect(len(pixels) == width * height, "icon %dx%d is cut short" % (width, height))
-            expect(any(p >> 24 for p in pixels), "icon %dx%d is fully transparent" % (width, height))
-            sizes.append((width, height))
-            i += 2 + width * height
-        expect(sorted(sizes) == [(s, s) for s in ICON_SIZES], "icon sizes %s, expected %s" % (sizes, ICON_SIZES))
+        def read():
+            out = self.d.run(["xprop", "-id", self.w(), "-notype", "32c", "_NET_WM_ICON"], check=False)
+            values = [int(v) for v in re.findall(r"\d+", out.split("=", 1)[-1])] if "=" in out else []
+            expect(values, "no _NET_WM_ICON: %r" % out[:200])
+            sizes, i = [], 0
+            while i + 2 <= len(values):
+                width, height = values[i], values[i + 1]
+                pixels = values[i + 2:i + 2 + width * height]
+                expect(len(pixels) == width * height, "icon %dx%d is cut short" % (width, height))
+                expect(any(p >> 24 for p in pixels), "icon %dx%d is fully transparent" % (width, height))
+                sizes.append((width, height))
+                i += 2 + width * height
+            return sorted(sizes)
+        # The sizes beyond the title bar's and the taskbar's come once the
+        # window has settled.
+        wanted = [(s, s) for s in ICON_SIZES]
+        poll(lambda: read() == wanted, STEP_TIMEOUT)
+        sizes = read()
+        expect(sizes == wanted, "icon sizes %s, expected %s" % (sizes, ICON_SIZES))
 
     def not_resizable(self):
         hints = self.d.xprop("-id", self.w(), "WM_NORMAL_HINTS")

@@ -6,15 +6,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <QApplication>
 #include <QBuffer>
 #include <QEvent>
 #include <QIcon>
 #include <QImageReader>
+#include <QResource>
 
 #include "vcl/forms/Native.h"
-#include "vcl/forms/Resources.h"
 #include "vcl/qt/Accessibility.h"
 #include "vcl/qt/QtNative.h"
 #include "vcl/rtl/StartupMarks.h"
@@ -35,7 +36,7 @@ protected:
     }
 };
 
-std::uint32_t Le32(const std::string& bytes, std::size_t at)
+std::uint32_t Le32(std::string_view bytes, std::size_t at)
 {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i)
@@ -47,7 +48,7 @@ std::uint32_t Le32(const std::string& bytes, std::size_t at)
 // rows bottom up in BGRA, then the AND mask), read here: Qt's reader for
 // the format is a plugin, and loading it costs more than the decoding.
 // Anything else, or nothing, for Qt's reader.
-QImage ReadBitmapImage(const std::string& bytes, std::size_t offset, std::size_t size)
+QImage ReadBitmapImage(std::string_view bytes, std::size_t offset, std::size_t size)
 {
     if (size < 40 || offset + size > bytes.size() || Le32(bytes, offset) != 40)
         return {};
@@ -75,25 +76,27 @@ QImage ReadBitmapImage(const std::string& bytes, std::size_t offset, std::size_t
 // The images of the icon resource of the sizes `wanted` takes, so that the
 // desktop can pick among them. Only those are decoded: the sizes come from
 // the file's directory, one 16-byte entry for each image after 6 bytes.
+// Read where the program holds it: a resource stored as it is is not copied.
 QIcon LoadIcon(const char* resource, bool (*wanted)(int size))
 {
     QIcon icon;
-    const std::optional<std::string> bytes = vcl::LoadResource(resource);
-    if (!bytes || bytes->size() < 6)
+    const QByteArray file = QResource(QStringLiteral(":/") + QLatin1String(resource)).uncompressedData();
+    const std::string_view bytes(file.constData(), static_cast<std::size_t>(file.size()));
+    if (bytes.size() < 6)
         return icon;
-    const std::size_t count = static_cast<unsigned char>((*bytes)[4]) | static_cast<unsigned char>((*bytes)[5]) << 8;
+    const std::size_t count = static_cast<unsigned char>(bytes[4]) | static_cast<unsigned char>(bytes[5]) << 8;
     std::unique_ptr<QBuffer> buffer;
     std::unique_ptr<QImageReader> reader;
     QByteArray data;
-    for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes->size(); ++i) {
+    for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
         const std::size_t entry = 6 + 16 * i;
-        const int width = static_cast<unsigned char>((*bytes)[entry]);
+        const int width = static_cast<unsigned char>(bytes[entry]);
         if (!wanted(width == 0 ? 256 : width))
             continue;
-        QImage image = ReadBitmapImage(*bytes, Le32(*bytes, entry + 12), Le32(*bytes, entry + 8));
+        QImage image = ReadBitmapImage(bytes, Le32(bytes, entry + 12), Le32(bytes, entry + 8));
         if (image.isNull()) {
             if (reader == nullptr) {
-                data = QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+                data = file;
                 buffer = std::make_unique<QBuffer>(&data);
                 buffer->open(QIODevice::ReadOnly);
                 reader = std::make_unique<QImageReader>(buffer.get(), "ico");

@@ -12,31 +12,52 @@ using vcl::qt::WidgetOf;
 
 namespace {
 
-// Runs `then` once the window's first frame is painted, from the event loop
-// after the paint.
-class TAfterFirstFrame : public QObject {
+// Runs `then` once the window shows what it shows until the user acts: the
+// frame painted after the desktop made it active, with the field's focus
+// and caret, which often comes after the first. Work done before it would
+// hold it back. A window the desktop never activates waits a second.
+class TOnceSettled : public QObject {
 public:
-    TAfterFirstFrame(QWidget* window, void (*then)()) : QObject(window), then_(then) {}
+    TOnceSettled(QWidget* window, void (*then)()) : QObject(window), then_(then) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && watched == parent()) {
-            QW_MARK("first paint");
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                // Work begun before the server has the frame holds it up:
-                // measured, the frame came 1.5 ms later without this.
-                vcl::qt::SyncX11();
-                then_();
-                deleteLater();
-            });
+        if (watched == parent() && event->type() == QEvent::WindowActivate)
+            activated_ = true;
+        if (watched == parent() && event->type() == QEvent::Paint) {
+            if (!painted_) {
+                QW_MARK("first paint");
+                painted_ = true;
+                QTimer::singleShot(1000, this, &TOnceSettled::Run);
+            }
+            // From the event loop, once this paint is on its way to the screen.
+            if (activated_ && !scheduled_) {
+                scheduled_ = true;
+                QTimer::singleShot(0, this, &TOnceSettled::Run);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void Run()
+    {
+        if (done_)
+            return;
+        done_ = true;
+        parent()->removeEventFilter(this);
+        // Until the server has the frame: work begun before holds it up.
+        vcl::qt::SyncX11();
+        then_();
+        deleteLater();
+    }
+
     void (*then_)();
+    bool painted_ = false;
+    bool activated_ = false;
+    bool scheduled_ = false;
+    bool done_ = false;
 };
 
 }  // namespace
@@ -76,7 +97,7 @@ void ShowForm(TForm& form, const std::vector<TWinControl*>& tabOrder)
     if (&form == Application->MainForm() && widget->windowTitle().isEmpty())  // announced as the taskbar names it
         widget->setAccessibleName(vcl::qt::ToQString(Application->Title));
     if (&form == Application->MainForm())
-        widget->installEventFilter(new TAfterFirstFrame(widget, vcl::qt::CompleteIcon));
+        widget->installEventFilter(new TOnceSettled(widget, vcl::qt::CompleteIcon));
     vcl::qt::ShowUntitled(widget);
     for (TWinControl* control : tabOrder) {
         if (WidgetOf(control)->focusPolicy() & Qt::TabFocus) {

@@ -56,9 +56,9 @@ void NameX11Window(QWidget* widget, const QString& title);
 // round trip); at once on another platform.
 void SyncX11();
 
-// The program's icon in all its sizes. Until the first frame the windows
-// carry only those a desktop shows at once (title bar, taskbar): decoding
-// and sending the others would only delay the frame.
+// The program's icon in all its sizes. Until the window has settled the
+// windows carry only those a desktop shows at once (title bar, taskbar):
+// decoding and sending the others would only delay its frames.
 void CompleteIcon();
 
 // The toolkit's own texts in the user's language.
