@@ -40,7 +40,7 @@ static FILE* qwMarksFile;
 static int qwMarksOpened;
 
 #ifdef __cplusplus
-extern "C"
+extern "C" {
 #endif
 void QwStartupMark(const char* name)
 {
@@ -64,4 +64,7 @@ void QwStartupMark(const char* name)
     fprintf(qwMarksFile, "%s %.3f\n", name, ms);
     fflush(qwMarksFile);
 }
+#ifdef __cplusplus
+}
+#endif
 #endif
