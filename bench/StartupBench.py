@@ -135,11 +135,11 @@ def main():
             if not rounds:
                 continue
             ratios = [samples[name][r][0] / floor[r][0] for r in rounds]
-            memory = [(samples[name][r][1] - floor[r][1]) / 1024 for r in rounds]
+            memory = [samples[name][r][1] - floor[r][1] for r in rounds]
             low, high = quartiles(ratios)
             print(f'{name}/{floor_name}: paired median {statistics.median(ratios):.3f}x, '
                   f'middle half {low:.3f}-{high:.3f}, range {min(ratios):.3f}-{max(ratios):.3f} (n={len(ratios)}); '
-                  f'peak RSS {statistics.median(memory):+.1f} MiB')
+                  f'peak RSS {statistics.median(memory):+.0f} KiB')
     if args.marks:
         print_marks(marks, names, floors)
 

@@ -1,8 +1,8 @@
 #ifndef TESTS_WIN32_FORMSUITE_H
 #define TESTS_WIN32_FORMSUITE_H
 
-// For the suites that hold the real TForm1 in their own process, with
-// FormSuiteMain.cpp as their main.
+// For the suites that hold the real TForm1 in their own process; those
+// with no main of their own take FormSuiteMain.cpp's.
 #include "vcl/win32/Win32Native.h"
 
 #include <string>

@@ -18,10 +18,14 @@
 
 #include "app/Unit1.h"
 #include "tests/KeyboardPaths.h"
+#include "tests/win32/FormSuite.h"
 #include "tests/UserLocale.h"
 
 namespace {
 
+using form_suite::Narrow;
+using form_suite::Pump;
+using form_suite::Text;
 using keyboard_paths::TKey;
 using keyboard_paths::TKeyPath;
 using keyboard_paths::TOutcome;
@@ -38,22 +42,6 @@ std::wstring Wide(const AnsiString& text)
     return wide;
 }
 
-std::string Narrow(const std::wstring& text)  // for failure messages
-{
-    std::string utf8(text.size() * 3 + 1, '\0');
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(),
-                                      static_cast<int>(utf8.size()), nullptr, nullptr);
-    utf8.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-    return utf8;
-}
-
-std::wstring Text(HWND hwnd)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 std::wstring ClassOf(HWND hwnd)
 {
     wchar_t name[64] = {};
@@ -67,15 +55,6 @@ int ScreenDpi()
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     return dpi;
-}
-
-// Everything queued so far, through the program's own loop, including what
-// handling it queues in turn.
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        vcl::win32::Dispatch(msg);
 }
 
 // Pumps until the condition holds, waking for each new message; false if it
