@@ -55,13 +55,14 @@ void QwStartupMark(const char* name)
     LARGE_INTEGER count, frequency;
     QueryPerformanceCounter(&count);
     QueryPerformanceFrequency(&frequency);
-    const double ms = (double)count.QuadPart * 1e3 / (double)frequency.QuadPart;
+    const long long us = (long long)((double)count.QuadPart * 1e6 / (double)frequency.QuadPart);
 #else
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC_RAW, &now);
-    const double ms = (double)now.tv_sec * 1e3 + (double)now.tv_nsec / 1e6;
+    const long long us = (long long)now.tv_sec * 1000000 + now.tv_nsec / 1000;
 #endif
-    fprintf(qwMarksFile, "%s %.3f\n", name, ms);
+    // In whole numbers: the program's locale may write a decimal comma.
+    fprintf(qwMarksFile, "%s %lld.%03lld\n", name, us / 1000, us % 1000);
     fflush(qwMarksFile);
 }
 #ifdef __cplusplus
