@@ -71,5 +71,6 @@ for target in i686 x86_64; do
   cmake --build "$build/windows-$target" -j "$(nproc)"
   ctest --test-dir "$build/windows-$target" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300
 done
-# The release files themselves: each zip's exe and each installer, on this display.
-bash tests/package/WindowsReleaseTest.sh "$build"
+# The release files themselves: each zip's exe and each installer, on this
+# display; those of QW_TESTED_RELEASE when the caller has made them already.
+bash tests/package/WindowsReleaseTest.sh "$build" ${QW_TESTED_RELEASE:+"$QW_TESTED_RELEASE"}

@@ -15,8 +15,9 @@ bash tests/package/ReproducibleTest.sh --keep build/tested-release
 # The Debian package that ships: installed, started, removed. It waits for any
 # other package test on this machine.
 bash tests/package/PackageTest.sh build/tested-release/*_amd64.deb
-# The Windows builds, their suites and the shipped Windows files, under Wine.
-bash scripts/test-windows.sh
+# The Windows builds, their suites and, under Wine, the shipped Windows files
+# the reproducibility test kept.
+QW_TESTED_RELEASE=build/tested-release bash scripts/test-windows.sh
 # Each fuzz target for a bounded time; scripts/fuzz.sh --seconds N runs longer.
 bash scripts/fuzz.sh --seconds 20
 # Last, so that its summary closes the run.

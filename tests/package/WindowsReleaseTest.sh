@@ -3,10 +3,13 @@
 # the exe of each zip, and each Windows Installer package, installed silently
 # into a fresh prefix, started through its Start menu shortcut and removed.
 #
-# Usage: WindowsReleaseTest.sh BUILD_ROOT
+# Usage: WindowsReleaseTest.sh BUILD_ROOT [DIST]
 # BUILD_ROOT holds windows-i686 and windows-x86_64 as scripts/test-windows.sh
-# builds them (DriveProgram, ShortcutInfo); DISPLAY must be set. QW_KEEP=1
-# keeps the scratch folder (prefix, release files, logs) for a look after.
+# builds them (DriveProgram, ShortcutInfo); DISPLAY must be set. DIST: the
+# release files scripts/release.sh made from this tree already (the test
+# command keeps them, checked reproducible); without it they are built here.
+# QW_KEEP=1 keeps the scratch folder (prefix, release files, logs) for a look
+# after.
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -26,14 +29,26 @@ title="$(sed -n 's/^ *Application->Title = "\(.*\)";$/\1/p' "$source_dir/app/Pro
 window_tests="DriveProgram.MainWindowStandsWhereDesignedWithAnEmptyTitle"
 window_tests+=":DriveProgram.TaskbarButtonBelongsToTheApplicationWindow:DriveProgram.ClickWritesTheLength"
 
-echo "== release"
-QW_RELEASE_BUILD="$work/build" QW_DIST="$work/dist" bash "$source_dir/scripts/release.sh" >"$work/release.log" 2>&1 ||
-    fail "release.sh: $(tail -30 "$work/release.log")"
-dist="$work/dist"
-version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/build/linux/CMakeCache.txt")"
-# The program's name as the build wrote it into the package's source.
-program="$(python3 -c 'import sys, xml.etree.ElementTree as T
-print(T.parse(sys.argv[1]).find(".//{*}File").get("Name").removesuffix(".exe"))' "$work/build/windows-i686/program.wxs")"
+# The version and the program's name, where the build takes them from.
+version="$(sed -n 's/^project(QuarterWave VERSION \([^ )]*\).*/\1/p' "$source_dir/CMakeLists.txt")"
+program="$(sed -n 's/^set(QW_PROGRAM_NAME \([^)]*\))$/\1/p' "$source_dir/CMakeLists.txt")"
+[ -n "$version" ] && [ -n "$program" ] || fail "no version or program name in CMakeLists.txt"
+
+if [ -n "${2:-}" ]; then
+    dist="$(realpath "$2")"
+    echo "== release files of $dist"
+else
+    echo "== release"
+    QW_RELEASE_BUILD="$work/build" QW_DIST="$work/dist" bash "$source_dir/scripts/release.sh" >"$work/release.log" 2>&1 ||
+        fail "release.sh: $(tail -30 "$work/release.log")"
+    dist="$work/dist"
+fi
+for target in i686 x86_64; do
+    for kind in zip msi; do
+        [ -f "$dist/$program-$version-windows-$target.$kind" ] ||
+            fail "no $program-$version-windows-$target.$kind in $dist"
+    done
+done
 
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 # DriveProgram's window tests, run against the program or shortcut given

@@ -7,8 +7,12 @@
 #ifdef _WIN32
 #include "vcl/rtl/WindowsApi.h"
 #else
-#include <filesystem>
-#include <system_error>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "vcl/rtl/Utf16.h"
 #endif
 
 namespace vcl {
@@ -40,16 +44,22 @@ AnsiString ExecutablePath()
     }
     return Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(path.data()), path.size()));
 #else
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return AnsiString();
-    // The file system's bytes are read as UTF-8; a name that is not throws.
-    try {
-        return Utf16ToCp1251(path.u16string());
-    } catch (const std::exception&) {
-        return AnsiString();
+    // readlink(2), not std::filesystem: the C++ library's file system and
+    // conversion code would be paged in at each start for this one call.
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+        if (n < 0)
+            return AnsiString();
+        if (static_cast<std::size_t>(n) < path.size()) {
+            path.resize(static_cast<std::size_t>(n));
+            break;
+        }
+        path.resize(path.size() * 2);
     }
+    // The file system's bytes are read as UTF-8; a name that is not, none.
+    const std::optional<std::u16string> wide = Utf8ToUtf16(path);
+    return wide ? Utf16ToCp1251(*wide) : AnsiString();
 #endif
 }
 
