@@ -13,7 +13,6 @@
 #include <QEvent>
 #include <QIcon>
 #include <QImageReader>
-#include <QResource>
 
 #include "vcl/forms/Native.h"
 #include "vcl/qt/Accessibility.h"
@@ -76,11 +75,10 @@ QImage ReadBitmapImage(std::string_view bytes, std::size_t offset, std::size_t s
 // The images of the icon resource of the sizes `wanted` takes, so that the
 // desktop can pick among them. Only those are decoded: the sizes come from
 // the file's directory, one 16-byte entry for each image after 6 bytes.
-// Read where the program holds it: a resource stored as it is is not copied.
 QIcon LoadIcon(const char* resource, bool (*wanted)(int size))
 {
     QIcon icon;
-    const QByteArray file = QResource(QStringLiteral(":/") + QLatin1String(resource)).uncompressedData();
+    const QByteArray file = vcl::qt::ResourceBytes(resource).value_or(QByteArray());
     const std::string_view bytes(file.constData(), static_cast<std::size_t>(file.size()));
     if (bytes.size() < 6)
         return icon;

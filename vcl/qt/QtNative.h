@@ -2,8 +2,11 @@
 #define VCL_QT_QTNATIVE_H
 
 // Inside the Qt backend only: what stands behind the layer's handles.
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -55,6 +58,10 @@ void NameX11Window(QWidget* widget, const QString& title);
 // Returns once the X server has handled every request sent so far (one
 // round trip); at once on another platform.
 void SyncX11();
+
+// A resource's bytes, not copied where it is stored uncompressed; nothing
+// for a name the program holds none under.
+std::optional<QByteArray> ResourceBytes(std::string_view name);
 
 // The program's icon in all its sizes. Until the window has settled the
 // windows carry only those a desktop shows at once (title bar, taskbar):
