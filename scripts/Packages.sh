@@ -1,19 +1,23 @@
-# Sourced by the set-up scripts: installing what is missing, on Debian 12 as
+# Sourced by the set-up scripts: installing what is missing, on Debian 12 or 13 as
 # root (or with sudo on the PATH).
 
 sudo_if_needed() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# missing_packages PACKAGE...: prints those not installed.
+missing_packages() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+  done
+}
+
 # install_missing PACKAGE...: apt-get only for those not installed. A name with
 # an architecture (wine32:i386) adds that architecture first.
 install_missing() {
-  local missing=() p
-  for p in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$p")
-    fi
-  done
+  local missing p
+  mapfile -t missing < <(missing_packages "$@")
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   for p in "${missing[@]}"; do
@@ -27,8 +31,9 @@ install_missing() {
 
 # The tests run once more under a Russian locale, where the C library's
 # decimal point is ','.
+has_ru_locale() { locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; }
 ensure_ru_locale() {
-  if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+  if ! has_ru_locale; then
     echo "Generating the ru_RU.UTF-8 locale"
     sudo_if_needed localedef -i ru_RU -c -f UTF-8 -A /usr/share/locale/locale.alias ru_RU.UTF-8
   fi

@@ -36,7 +36,7 @@ done
 bash scripts/setup.sh
 source scripts/Packages.sh
 # libFuzzer's runtime comes with clang's compiler-rt package.
-install_missing clang libclang-rt-14-dev
+install_missing clang libclang-rt-dev
 
 build=build/fuzz
 cmake --preset fuzz >/dev/null

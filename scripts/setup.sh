@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, on Debian 12 as root (or with sudo on the PATH).
+# Installs what is missing, on Debian 12 or 13 as root (or with sudo on the PATH).
 #   setup.sh        what building and every test need
 #   setup.sh run    only what building and running the calculator need
+#   setup.sh check  lists what setup.sh would install; fails if anything
 set -euo pipefail
 
 run_packages=(
@@ -15,7 +16,7 @@ test_packages=(
   locales
   xvfb xauth xdotool x11-utils xclip openbox
   weston
-  python3 clang libclang-rt-14-dev clang-format
+  python3 clang libclang-rt-dev clang-format git
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi imagemagick
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4
   desktop-file-utils appstream lintian dpkg-dev file wmctrl python3-xlib binutils
@@ -28,5 +29,10 @@ case "${1:-}" in
     install_missing "${run_packages[@]}" "${test_packages[@]}"
     ensure_ru_locale
     ;;
-  *) echo "usage: setup.sh [run]" >&2; exit 2 ;;
+  check)
+    missing="$(missing_packages "${run_packages[@]}" "${test_packages[@]}")"
+    has_ru_locale || missing+=" ru_RU.UTF-8"
+    [ -z "${missing// /}" ] || { echo $missing; exit 1; }
+    ;;
+  *) echo "usage: setup.sh [run|check]" >&2; exit 2 ;;
 esac

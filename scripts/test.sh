@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-# The house style is .clang-format, as Debian 12's clang-format 14 reads it.
+# The house style is .clang-format, which clang-format 14 (Debian 12) and 19
+# (Debian 13) both keep.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 cmake --preset test >/dev/null
 cmake --build build/test -j "$(nproc)"

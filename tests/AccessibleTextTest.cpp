@@ -11,6 +11,8 @@
 
 #include "tests/WindowTesting.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using AccessibleText = testing_window::TForm1Fixture;
@@ -52,7 +54,7 @@ protected:
 TEST_P(AccessibleField, WholeTextIsOneAttributeRun)
 {
     // Texts of one, several and many characters, Cyrillic among them.
-    for (const QString& shown : {u"7"_qs, u"145"_qs, u"0,517241379310345"_qs, u"кГц"_qs}) {
+    for (const QString& shown : {u"7"_s, u"145"_s, u"0,517241379310345"_s, u"кГц"_s}) {
         SCOPED_TRACE(shown.toStdString());
         Field()->setText(shown);
         QAccessibleTextInterface* text = Text();
@@ -72,7 +74,7 @@ TEST_P(AccessibleField, WholeTextIsOneAttributeRun)
 
 TEST_P(AccessibleField, SelectionIsReportedAsItIs)
 {
-    Field()->setText(u"0,517241379310345"_qs);
+    Field()->setText(u"0,517241379310345"_s);
     QAccessibleTextInterface* text = Text();
     ASSERT_NE(text, nullptr);
     struct {
@@ -92,12 +94,12 @@ TEST_P(AccessibleField, SelectionIsReportedAsItIs)
     text->removeSelection(0);
     EXPECT_EQ(text->selectionCount(), 0);
     text->setSelection(0, 1, 4);
-    EXPECT_EQ(Field()->selectedText(), u",51"_qs);
+    EXPECT_EQ(Field()->selectedText(), u",51"_s);
 }
 
 TEST_P(AccessibleField, CaretAndCharactersFollowTheField)
 {
-    Field()->setText(u"145"_qs);
+    Field()->setText(u"145"_s);
     QAccessibleTextInterface* text = Text();
     ASSERT_NE(text, nullptr);
     text->setCursorPosition(1);
@@ -105,7 +107,7 @@ TEST_P(AccessibleField, CaretAndCharactersFollowTheField)
     int start = -1;
     int end = -1;
     // -2 stands for the caret.
-    EXPECT_EQ(text->textAtOffset(-2, QAccessible::CharBoundary, &start, &end), u"4"_qs);
+    EXPECT_EQ(text->textAtOffset(-2, QAccessible::CharBoundary, &start, &end), u"4"_s);
     EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 2));
     // Each character's box lies after the one before, inside the field, and
     // the point at its middle is its offset.

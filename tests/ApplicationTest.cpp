@@ -13,6 +13,8 @@
 #include "vcl/forms/Forms.h"
 #include "vcl/qt/QtNative.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using ToolkitTexts = testing_window::TForm1Fixture;
@@ -34,19 +36,19 @@ QStringList ContextMenuEntries(QLineEdit* field)
 // ru_RU the entries are those of Debian's Russian Qt translation.
 TEST_F(ToolkitTexts, ContextMenuOfEdit1IsInTheUsersLanguage)
 {
-    const QStringList english = {u"&Undo"_qs,  u"&Redo"_qs,  u"Cu&t"_qs,      u"&Copy"_qs,
-                                 u"&Paste"_qs, u"Delete"_qs, u"Select All"_qs};
-    const QStringList russian = {u"&Отменить действие"_qs, u"&Повторить действие"_qs, u"&Вырезать"_qs,
-                                 u"&Копировать"_qs,        u"В&ставить"_qs,           u"Удалить"_qs,
-                                 u"Выделить всё"_qs};
+    const QStringList english = {u"&Undo"_s,  u"&Redo"_s,  u"Cu&t"_s,      u"&Copy"_s,
+                                 u"&Paste"_s, u"Delete"_s, u"Select All"_s};
+    const QStringList russian = {u"&Отменить действие"_s, u"&Повторить действие"_s, u"&Вырезать"_s,
+                                 u"&Копировать"_s,        u"В&ставить"_s,           u"Удалить"_s,
+                                 u"Выделить всё"_s};
     EXPECT_EQ(ContextMenuEntries(edit1()), RussianLocaleRequested() ? russian : english);
 }
 
 // The program's own texts are the same in every locale.
 TEST_F(ToolkitTexts, ProgramTextsStayAsWritten)
 {
-    EXPECT_EQ(button()->text(), u"Расчитать"_qs);
-    EXPECT_EQ(combo()->itemText(1), u"МГц"_qs);
+    EXPECT_EQ(button()->text(), u"Расчитать"_s);
+    EXPECT_EQ(combo()->itemText(1), u"МГц"_s);
 }
 
 // The layer knows the program by its running file, as Qt reads it too: for

@@ -15,6 +15,8 @@
 #include "tests/WindowTesting.h"
 #include "vcl/qt/QtNative.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using vcl::qt::WidgetAs;
@@ -75,32 +77,32 @@ protected:
 
 TEST_F(CalculateCommandTest, SuccessReplacesWhateverTheLengthFieldHeld)
 {
-    Type(WidgetOf(length), u"typed by the user"_qs);
-    Type(WidgetOf(frequency), u"100"_qs);
+    Type(WidgetOf(length), u"typed by the user"_s);
+    Type(WidgetOf(frequency), u"100"_s);
     EXPECT_FALSE(Click().has_value());
-    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,75"_qs);
+    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,75"_s);
 }
 
 TEST_F(CalculateCommandTest, UnitTypedOrPickedIsTheEditText)
 {
-    Type(WidgetOf(frequency), u"7000"_qs);
+    Type(WidgetOf(frequency), u"7000"_s);
     WidgetAs<QComboBox>(unit)->lineEdit()->clear();
-    Type(WidgetAs<QComboBox>(unit)->lineEdit(), u"кГц"_qs);
+    Type(WidgetAs<QComboBox>(unit)->lineEdit(), u"кГц"_s);
     EXPECT_FALSE(Click().has_value());
-    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"10,7142857142857"_qs);
+    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"10,7142857142857"_s);
 
     WidgetAs<QComboBox>(unit)->setCurrentIndex(1);
     EXPECT_FALSE(Click().has_value());
-    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,0107142857142857"_qs);
+    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,0107142857142857"_s);
 }
 
 TEST_F(CalculateCommandTest, EmptyFrequencyDoesNothingWhateverTheUnit)
 {
-    for (const QString& unitText : {u"МГц"_qs, u""_qs, u"junk"_qs}) {
+    for (const QString& unitText : {u"МГц"_s, u""_s, u"junk"_s}) {
         WidgetAs<QComboBox>(unit)->setEditText(unitText);
-        WidgetAs<QLineEdit>(length)->setText(u"kept"_qs);
+        WidgetAs<QLineEdit>(length)->setText(u"kept"_s);
         EXPECT_FALSE(Click().has_value()) << unitText.toStdString();
-        EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"kept"_qs);
+        EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"kept"_s);
     }
 }
 
@@ -110,28 +112,27 @@ TEST_F(CalculateCommandTest, FailureShowsTheOneMessageAndKeepsTheLength)
         QString frequency;
         QString unit;
     } const cases[] = {
-        {u"abc"_qs, u"МГц"_qs}, {u"abc"_qs, u"кГц"_qs},   {u"0"_qs, u"МГц"_qs},   {u"0"_qs, u"кГц"_qs},
-        {u"1.5"_qs, u"МГц"_qs}, {u"1.5"_qs, u"кГц"_qs},   {u"   "_qs, u"МГц"_qs}, {u"100"_qs, u"Гц"_qs},
-        {u"100"_qs, u""_qs},    {u"1e400"_qs, u"МГц"_qs},
+        {u"abc"_s, u"МГц"_s}, {u"abc"_s, u"кГц"_s}, {u"0"_s, u"МГц"_s},  {u"0"_s, u"кГц"_s}, {u"1.5"_s, u"МГц"_s},
+        {u"1.5"_s, u"кГц"_s}, {u"   "_s, u"МГц"_s}, {u"100"_s, u"Гц"_s}, {u"100"_s, u""_s},  {u"1e400"_s, u"МГц"_s},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE((c.frequency + u" / "_qs + c.unit).toStdString());
+        SCOPED_TRACE((c.frequency + u" / "_s + c.unit).toStdString());
         WidgetAs<QLineEdit>(frequency)->setText(c.frequency);
         WidgetAs<QComboBox>(unit)->setEditText(c.unit);
-        WidgetAs<QLineEdit>(length)->setText(u"0,75"_qs);
+        WidgetAs<QLineEdit>(length)->setText(u"0,75"_s);
         const auto box = Click();
         ASSERT_TRUE(box.has_value());
-        EXPECT_EQ(box->title, u"Внимание!!!"_qs);
-        EXPECT_EQ(box->text, u"Проверте правильность данных"_qs);
+        EXPECT_EQ(box->title, u"Внимание!!!"_s);
+        EXPECT_EQ(box->text, u"Проверте правильность данных"_s);
         EXPECT_EQ(box->buttons, 1);
         EXPECT_EQ(box->icon, QMessageBox::NoIcon);
-        EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,75"_qs);
+        EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,75"_s);
     }
 }
 
 TEST_F(CalculateCommandTest, BoxIsOwnedByTheWindowItWasGiven)
 {
-    WidgetAs<QLineEdit>(frequency)->setText(u"abc"_qs);
+    WidgetAs<QLineEdit>(frequency)->setText(u"abc"_s);
     const auto box = Click();
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->parent, WidgetOf(&form));
@@ -139,13 +140,13 @@ TEST_F(CalculateCommandTest, BoxIsOwnedByTheWindowItWasGiven)
 
 TEST_F(CalculateCommandTest, AfterAFailureAValidFrequencyReplacesTheLength)
 {
-    WidgetAs<QLineEdit>(length)->setText(u"old"_qs);
-    WidgetAs<QLineEdit>(frequency)->setText(u"abc"_qs);
+    WidgetAs<QLineEdit>(length)->setText(u"old"_s);
+    WidgetAs<QLineEdit>(frequency)->setText(u"abc"_s);
     ASSERT_TRUE(Click().has_value());
-    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"old"_qs);
-    WidgetAs<QLineEdit>(frequency)->setText(u"145"_qs);
+    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"old"_s);
+    WidgetAs<QLineEdit>(frequency)->setText(u"145"_s);
     EXPECT_FALSE(Click().has_value());
-    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,517241379310345"_qs);
+    EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,517241379310345"_s);
 }
 
 }  // namespace

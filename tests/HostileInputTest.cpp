@@ -26,13 +26,15 @@
 #include "tests/WindowTesting.h"
 #include "vcl/qt/QtNative.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using vcl::qt::WidgetAs;
 using vcl::qt::WidgetOf;
 
-const QString Title = u"Внимание!!!"_qs;
-const QString Message = u"Проверте правильность данных"_qs;
+const QString Title = u"Внимание!!!"_s;
+const QString Message = u"Проверте правильность данных"_s;
 constexpr qint64 ClickGuardMs = 5000;  // a hang guard, not a speed check
 
 // What a person could see of one control.
@@ -153,7 +155,7 @@ protected:
         if (expectedLength) {
             EXPECT_EQ(click.boxes, 0);
             for (TControlState& control : expected.controls)
-                if (control.name == u"Edit2"_qs)
+                if (control.name == u"Edit2"_s)
                     control.text = *expectedLength;
         } else {
             EXPECT_EQ(click.boxes, 1);
@@ -203,11 +205,11 @@ TEST_F(HostileInputTest, MegabyteOfDigitsPastedIntoTheFrequency)
         QString length;  // where it can be written down; otherwise the reference's alone
     } const cases[] = {
         // Leading zeros: the number is still 145.
-        {"zeros then 145", QString(Megabyte - 3, u'0') + u"145"_qs, false, u"0,517241379310345"_qs},
+        {"zeros then 145", QString(Megabyte - 3, u'0') + u"145"_s, false, u"0,517241379310345"_s},
         {"digits beyond any range", RandomDigits(Megabyte, 1), true, {}},
-        {"145 kHz then zeros", u"0,145"_qs + QString(Megabyte, u'0'), false, u"517,241379310345"_qs},
+        {"145 kHz then zeros", u"0,145"_s + QString(Megabyte, u'0'), false, u"517,241379310345"_s},
         // 0,7... MHz, where any of the million digits could move the rounding.
-        {"a megabyte of fraction", u"0,"_qs + RandomDigits(Megabyte, 2), false, {}},
+        {"a megabyte of fraction", u"0,"_s + RandomDigits(Megabyte, 2), false, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +227,7 @@ TEST_F(HostileInputTest, MegabyteOfDigitsPastedIntoTheFrequency)
 
 TEST_F(HostileInputTest, StrangeCharactersInEitherField)
 {
-    const QString mhz = u"МГц"_qs;
+    const QString mhz = u"МГц"_s;
     const std::optional<QString> fails;
     const QString nul(QChar(u'\0'));
     struct TCase {
@@ -234,39 +236,39 @@ TEST_F(HostileInputTest, StrangeCharactersInEitherField)
         std::optional<QString> length;
     } const cases[] = {
         // Spaces are the one padding the grammar allows.
-        {u" 145 "_qs, mhz, u"0,517241379310345"_qs},
-        {u"145"_qs, u"кГц"_qs, u"517,241379310345"_qs},
-        {u"145\t"_qs, mhz, fails},
-        {u"\t145"_qs, mhz, fails},
-        {u"14"_qs + nul + u"5"_qs, mhz, fails},
-        {u"145"_qs + nul, mhz, fails},
-        {u"145\r\n"_qs, mhz, fails},
+        {u" 145 "_s, mhz, u"0,517241379310345"_s},
+        {u"145"_s, u"кГц"_s, u"517,241379310345"_s},
+        {u"145\t"_s, mhz, fails},
+        {u"\t145"_s, mhz, fails},
+        {u"14"_s + nul + u"5"_s, mhz, fails},
+        {u"145"_s + nul, mhz, fails},
+        {u"145\r\n"_s, mhz, fails},
         {u"\x01"
-         "145"_qs,
+         "145"_s,
          mhz, fails},
-        {u"\u200F145"_qs, mhz, fails},  // right-to-left mark
-        {u"145\u200F"_qs, mhz, fails},
-        {u"\u202E541"_qs, mhz, fails},           // right-to-left override
-        {u"1\u00A045"_qs, mhz, fails},           // no-break space, in Windows-1251 as 0xA0
-        {u"145\u20AC"_qs, mhz, fails},           // euro sign, 0x88 there
-        {u"145\U0001F600"_qs, mhz, fails},       // emoji: a surrogate pair
-        {u"145\U000E0041"_qs, mhz, fails},       // a tag character, invisible
-        {u"\uFF11\uFF14\uFF15"_qs, mhz, fails},  // fullwidth digits: outside Windows-1251
-        {u"\u0661\u0664\u0665"_qs, mhz, fails},  // Arabic-Indic digits
-        {u"145"_qs, u""_qs, fails},
-        {u"145"_qs, u"МГц\u200F"_qs, fails},
-        {u"145"_qs, u"\u200FМГц"_qs, fails},
-        {u"145"_qs, u"МГц\t"_qs, fails},
-        {u"145"_qs, mhz + nul, fails},
-        {u"145"_qs, u"МГц\U0001F600"_qs, fails},
-        {u"145"_qs, u"МГц\U000E0041"_qs, fails},
-        {u"145"_qs, u"M\u0413\u0446"_qs, fails},  // Latin M
-        {u"145"_qs, QString(10000, u'М'), fails},
-        {u"145"_qs, mhz + QString(10000, u' '), fails},
-        {u"145"_qs, QString(10000, QChar(0x10FF)), fails},  // Georgian: all become '?'
+        {u"\u200F145"_s, mhz, fails},  // right-to-left mark
+        {u"145\u200F"_s, mhz, fails},
+        {u"\u202E541"_s, mhz, fails},           // right-to-left override
+        {u"1\u00A045"_s, mhz, fails},           // no-break space, in Windows-1251 as 0xA0
+        {u"145\u20AC"_s, mhz, fails},           // euro sign, 0x88 there
+        {u"145\U0001F600"_s, mhz, fails},       // emoji: a surrogate pair
+        {u"145\U000E0041"_s, mhz, fails},       // a tag character, invisible
+        {u"\uFF11\uFF14\uFF15"_s, mhz, fails},  // fullwidth digits: outside Windows-1251
+        {u"\u0661\u0664\u0665"_s, mhz, fails},  // Arabic-Indic digits
+        {u"145"_s, u""_s, fails},
+        {u"145"_s, u"МГц\u200F"_s, fails},
+        {u"145"_s, u"\u200FМГц"_s, fails},
+        {u"145"_s, u"МГц\t"_s, fails},
+        {u"145"_s, mhz + nul, fails},
+        {u"145"_s, u"МГц\U0001F600"_s, fails},
+        {u"145"_s, u"МГц\U000E0041"_s, fails},
+        {u"145"_s, u"M\u0413\u0446"_s, fails},  // Latin M
+        {u"145"_s, QString(10000, u'М'), fails},
+        {u"145"_s, mhz + QString(10000, u' '), fails},
+        {u"145"_s, QString(10000, QChar(0x10FF)), fails},  // Georgian: all become '?'
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE((c.frequency.left(30) + u" / "_qs + c.unit.left(30)).toStdString());
+        SCOPED_TRACE((c.frequency.left(30) + u" / "_s + c.unit.left(30)).toStdString());
         Paste(edit1(), c.frequency);
         Paste(combo()->lineEdit(), c.unit);
         ASSERT_EQ(edit1()->text(), c.frequency);
@@ -277,9 +279,9 @@ TEST_F(HostileInputTest, StrangeCharactersInEitherField)
 
 TEST_F(HostileInputTest, EmptyFrequencyWithAHugeUnitDoesNothing)
 {
-    Paste(edit2(), u"kept"_qs);
+    Paste(edit2(), u"kept"_s);
     Paste(combo()->lineEdit(), QString(10000, u'\u200F'));
-    Paste(edit1(), u""_qs);
+    Paste(edit1(), u""_s);
     const TWindowState before = State();
     const TClick click = Click();
     EXPECT_EQ(click.boxes, 0);
@@ -291,12 +293,12 @@ TEST_F(HostileInputTest, MegabyteInTheLengthFieldStaysOnFailureAndIsReplacedOnSu
     const QString huge = RandomDigits(Megabyte, 3);
     Paste(edit2(), huge);
     ASSERT_EQ(edit2()->text(), huge);
-    Paste(edit1(), u"abc"_qs);
+    Paste(edit1(), u"abc"_s);
     ClickAndCheck(std::nullopt);
     EXPECT_EQ(edit2()->text(), huge);
-    Paste(edit1(), u"145"_qs);
-    ClickAndCheck(u"0,517241379310345"_qs);
-    EXPECT_EQ(edit2()->text(), u"0,517241379310345"_qs);
+    Paste(edit1(), u"145"_s);
+    ClickAndCheck(u"0,517241379310345"_s);
+    EXPECT_EQ(edit2()->text(), u"0,517241379310345"_s);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "tests/WindowTesting.h"
 #include "vcl/qt/QtNative.h"
 
+using namespace Qt::StringLiterals;
+
 namespace keyboard_paths {
 
 void PrintTo(const TKeyPath& path, std::ostream* os) { *os << path.name; }
@@ -59,16 +61,16 @@ void Step(const keyboard_paths::TStep& step)
     }
     switch (step.key) {
     case TKey::Tab:
-        Press(Qt::Key_Tab, Qt::NoModifier, u"\t"_qs);
+        Press(Qt::Key_Tab, Qt::NoModifier, u"\t"_s);
         break;
     case TKey::Enter:
-        Press(Qt::Key_Return, Qt::NoModifier, u"\r"_qs);
+        Press(Qt::Key_Return, Qt::NoModifier, u"\r"_s);
         break;
     case TKey::Escape:
-        Press(Qt::Key_Escape, Qt::NoModifier, u"\x1b"_qs);
+        Press(Qt::Key_Escape, Qt::NoModifier, u"\x1b"_s);
         break;
     case TKey::Space:
-        Press(Qt::Key_Space, Qt::NoModifier, u" "_qs);
+        Press(Qt::Key_Space, Qt::NoModifier, u" "_s);
         break;
     case TKey::Up:
         Press(Qt::Key_Up);
@@ -80,7 +82,7 @@ void Step(const keyboard_paths::TStep& step)
         Press(Qt::Key_Down, Qt::AltModifier);
         break;
     case TKey::Backspace:
-        Press(Qt::Key_Backspace, Qt::NoModifier, u"\b"_qs);
+        Press(Qt::Key_Backspace, Qt::NoModifier, u"\b"_s);
         break;
     }
 }
@@ -121,7 +123,7 @@ TEST_P(KeyboardPathsTest, UnitAndLengthAfterTheKeys)
         if (box != answered) {
             answered = box;
             ticks = 0;
-            boxes.push_back({box->windowTitle() + u": "_qs + box->text(),
+            boxes.push_back({box->windowTitle() + u": "_s + box->text(),
                              QApplication::focusWidget() == box->button(QMessageBox::Ok)});
             Step(path.dismiss);
         } else if (++ticks == 100) {
@@ -136,7 +138,7 @@ TEST_P(KeyboardPathsTest, UnitAndLengthAfterTheKeys)
 
     if (path.outcome == TOutcome::Message) {
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, u"Внимание!!!: Проверте правильность данных"_qs);
+        EXPECT_EQ(boxes[0].text, u"Внимание!!!: Проверте правильность данных"_s);
         EXPECT_TRUE(boxes[0].okFocused) << "OK does not have the focus when the box opens";
         EXPECT_TRUE(boxes[0].closedByKey) << "the key did not close the box";
         EXPECT_EQ(FromQString(edit2()->text()), earlier);
@@ -159,8 +161,8 @@ TEST_F(UnitBoxStateTest, TheDefinitionLeavesTheBoxOnItsText)
 {
     EXPECT_EQ(combo()->currentIndex(), 1);
     ASSERT_NE(combo()->completer(), nullptr);
-    EXPECT_EQ(combo()->completer()->completionPrefix(), u"МГц"_qs);
-    EXPECT_EQ(combo()->completer()->currentCompletion(), u"МГц"_qs);
+    EXPECT_EQ(combo()->completer()->completionPrefix(), u"МГц"_s);
+    EXPECT_EQ(combo()->completer()->currentCompletion(), u"МГц"_s);
     EXPECT_FALSE(combo()->lineEdit()->hasSelectedText());
 }
 
@@ -175,18 +177,17 @@ TEST_F(UnitBoxStateTest, WhatTheBoxShowsWhileTyping)
     };
     using enum TKey;
     const TRow rows[] = {
-        {"completion takes the item's letters", {"м"}, u"МГц"_qs, u"Гц"_qs, 1},
-        {"completion of the other item", {"к"}, u"кГц"_qs, u"Гц"_qs, 0},
-        {"typed over a picked item", {Up, Backspace, Backspace, Backspace, "МГц"}, u"МГц"_qs, u""_qs, 1},
-        {"completion cut back", {"к", Backspace}, u"к"_qs, u""_qs, -1},
-        {"no item begins so", {"Гц"}, u"Гц"_qs, u""_qs, -1},
+        {"completion takes the item's letters", {"м"}, u"МГц"_s, u"Гц"_s, 1},
+        {"completion of the other item", {"к"}, u"кГц"_s, u"Гц"_s, 0},
+        {"typed over a picked item", {Up, Backspace, Backspace, Backspace, "МГц"}, u"МГц"_s, u""_s, 1},
+        {"completion cut back", {"к", Backspace}, u"к"_s, u""_s, -1},
+        {"no item begins so", {"Гц"}, u"Гц"_s, u""_s, -1},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
         form = std::make_unique<TForm1>(nullptr);
         form->Show();
-        QApplication::setActiveWindow(vcl::qt::WidgetOf(form.get()));
-        QCoreApplication::processEvents();
+        testing_window::Activate(vcl::qt::WidgetOf(form.get()));
         for (const keyboard_paths::TStep& step :
              {keyboard_paths::TStep(Tab), keyboard_paths::TStep(Tab), keyboard_paths::TStep(Tab)})
             Step(step);
@@ -208,14 +209,14 @@ TEST_F(UnitBoxStateTest, EnterKeepsASelectedPartOfAUnit)
           keyboard_paths::TStep("к"), keyboard_paths::TStep(Backspace)})
         Step(step);
     Press(Qt::Key_A, Qt::ControlModifier);
-    ASSERT_EQ(combo()->lineEdit()->selectedText(), u"к"_qs);
+    ASSERT_EQ(combo()->lineEdit()->selectedText(), u"к"_s);
     Step(Enter);
-    EXPECT_EQ(combo()->lineEdit()->text(), u"к"_qs);
+    EXPECT_EQ(combo()->lineEdit()->text(), u"к"_s);
     EXPECT_EQ(form->ComboBox1->ItemIndex, -1);
     // Typed again over the selection, it completes, and Enter keeps that.
     Step("к");
     Step(Enter);
-    EXPECT_EQ(combo()->lineEdit()->text(), u"кГц"_qs);
+    EXPECT_EQ(combo()->lineEdit()->text(), u"кГц"_s);
     EXPECT_EQ(form->ComboBox1->ItemIndex, 0);
 }
 
@@ -224,14 +225,14 @@ TEST_F(UnitBoxStateTest, AnItemSelectedInTheClosedListIsPicked)
 {
     QItemSelectionModel* selection = combo()->view()->selectionModel();
     selection->select(combo()->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
-    EXPECT_EQ(combo()->currentText(), u"кГц"_qs);
+    EXPECT_EQ(combo()->currentText(), u"кГц"_s);
     EXPECT_EQ(form->ComboBox1->ItemIndex, 0);
-    EXPECT_EQ(combo()->completer()->currentCompletion(), u"кГц"_qs);
+    EXPECT_EQ(combo()->completer()->currentCompletion(), u"кГц"_s);
     selection->select(combo()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
-    EXPECT_EQ(combo()->currentText(), u"МГц"_qs);
+    EXPECT_EQ(combo()->currentText(), u"МГц"_s);
     // Taking the selection away picks nothing.
     selection->clearSelection();
-    EXPECT_EQ(combo()->currentText(), u"МГц"_qs);
+    EXPECT_EQ(combo()->currentText(), u"МГц"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Unit1, KeyboardPathsTest, ::testing::ValuesIn(keyboard_paths::Paths()),

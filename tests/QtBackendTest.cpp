@@ -22,6 +22,8 @@
 #include "vcl/forms/Windows.h"
 #include "vcl/qt/QtNative.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using vcl::qt::WidgetAs;
@@ -49,7 +51,7 @@ std::optional<TShownBox> WatchingForABox(F act)
             return;
         TShownBox s{box->parentWidget(), box->isModal(), box->windowType()};
         s.buttonHasIcon = !box->button(QMessageBox::Ok)->icon().isNull();
-        if (auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_qs)) {
+        if (auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_s)) {
             const QRect text = label->contentsRect().translated(label->mapTo(box, QPoint()));
             const int width = label->fontMetrics().horizontalAdvance(label->text());
             s.leftMargin = text.left();
@@ -119,11 +121,17 @@ TEST(QtBackendSeparator, ComesFromTheUsersLocale)
 // The user's regional settings as the toolkit sees them. Qt's own tests
 // stand in for the system locale the same way: while one of these lives,
 // QLocale::system() answers from it.
+// Qt 6.4 passes query()'s argument by value and later Qts by rvalue
+// reference; the override takes whichever its base declares.
+template <typename R, typename C, typename T, typename A>
+A SecondArgumentOf(R (C::*)(T, A) const);
+using TQueryArgument = decltype(SecondArgumentOf(&QSystemLocale::query));
+
 class TStandInLocale : public QSystemLocale {
 public:
     explicit TStandInLocale(const QLocale& locale) : locale_(locale) {}
 
-    QVariant query(QueryType type, QVariant in) const override
+    QVariant query(QueryType type, TQueryArgument in) const override
     {
         switch (type) {
         case LanguageId:
@@ -135,7 +143,7 @@ public:
         case GroupSeparator:
             return locale_.groupSeparator();
         default:
-            return QSystemLocale::query(type, in);
+            return QSystemLocale::query(type, static_cast<TQueryArgument>(in));
         }
     }
     QLocale fallbackLocale() const override { return locale_; }
@@ -186,9 +194,9 @@ TEST(QtBackendSeparator, TheNextLengthUsesTheSeparatorSwitchedTo)
         QString length;
     } const cases[] = {
         // Each row a change from the one before, whichever locale the suite starts in.
-        {QLocale::Russian, QLocale::Russia, u"0,4"_qs, u"187,5"_qs},
-        {QLocale::English, QLocale::UnitedStates, u"0.4"_qs, u"187.5"_qs},
-        {QLocale::Russian, QLocale::Russia, u"100"_qs, u"0,75"_qs},
+        {QLocale::Russian, QLocale::Russia, u"0,4"_s, u"187,5"_s},
+        {QLocale::English, QLocale::UnitedStates, u"0.4"_s, u"187.5"_s},
+        {QLocale::Russian, QLocale::Russia, u"100"_s, u"0,75"_s},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.length.toStdString());
@@ -196,7 +204,7 @@ TEST(QtBackendSeparator, TheNextLengthUsesTheSeparatorSwitchedTo)
         const TLocaleSwitch switched(locale);
         ASSERT_EQ(QLocale::system().decimalPoint(), locale.decimalPoint());
         WidgetAs<QLineEdit>(frequency)->setText(c.frequency);
-        WidgetAs<QLineEdit>(length)->setText(u"before"_qs);
+        WidgetAs<QLineEdit>(length)->setText(u"before"_s);
         const auto box = WatchingForABox([&] { RunCalculateCommand(*frequency, *unit, *length, form.Handle()); });
         EXPECT_FALSE(box.has_value()) << "the frequency was read with another separator";
         EXPECT_EQ(WidgetAs<QLineEdit>(length)->text().toStdString(), c.length.toStdString());

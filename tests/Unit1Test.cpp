@@ -17,6 +17,8 @@
 #include "tests/WindowTesting.h"
 #include "vcl/qt/QtNative.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using testing_window::Key;
@@ -49,7 +51,7 @@ TEST_F(Unit1Test, WindowSettings)
     EXPECT_EQ(window->maximumSize(), client);
     EXPECT_TRUE(window->windowTitle().isEmpty());
     EXPECT_EQ(window->palette().color(window->backgroundRole()), QApplication::palette().color(QPalette::Button));
-    EXPECT_EQ(window->font().family(), u"MS Sans Serif"_qs);
+    EXPECT_EQ(window->font().family(), u"MS Sans Serif"_s);
     EXPECT_EQ(window->font().pixelSize(), 11);
     EXPECT_FALSE(window->font().bold());
     EXPECT_EQ(form->Name, "Form1");
@@ -84,12 +86,12 @@ TEST_F(Unit1Test, ControlsStandWhereDesigned)
 
 TEST_F(Unit1Test, TextsAndFonts)
 {
-    EXPECT_EQ(WidgetAs<QLabel>(form->Label1)->text(), u"f"_qs);
-    EXPECT_EQ(WidgetAs<QLabel>(form->Label2)->text(), u"L"_qs);
-    EXPECT_EQ(button()->text(), u"Расчитать"_qs);
+    EXPECT_EQ(WidgetAs<QLabel>(form->Label1)->text(), u"f"_s);
+    EXPECT_EQ(WidgetAs<QLabel>(form->Label2)->text(), u"L"_s);
+    EXPECT_EQ(button()->text(), u"Расчитать"_s);
     for (TLabel* label : {form->Label1, form->Label2}) {
         const QFont font = WidgetOf(label)->font();
-        EXPECT_EQ(font.family(), u"Arial"_qs);
+        EXPECT_EQ(font.family(), u"Arial"_s);
         EXPECT_EQ(font.pixelSize(), 19);
         EXPECT_TRUE(font.bold());
         EXPECT_FALSE(label->ParentFont);
@@ -98,7 +100,7 @@ TEST_F(Unit1Test, TextsAndFonts)
     // The other controls take the window's font.
     for (TControl* control :
          std::initializer_list<TControl*>{form->Edit1, form->Edit2, form->Button1, form->ComboBox1}) {
-        EXPECT_EQ(WidgetOf(control)->font().family(), u"MS Sans Serif"_qs);
+        EXPECT_EQ(WidgetOf(control)->font().family(), u"MS Sans Serif"_s);
         EXPECT_EQ(WidgetOf(control)->font().pixelSize(), 11);
     }
 }
@@ -116,11 +118,11 @@ TEST_F(Unit1Test, StartsInTheDesignedState)
     EXPECT_TRUE(edit1()->text().isEmpty());
     EXPECT_TRUE(edit2()->text().isEmpty());
     EXPECT_FALSE(edit2()->isReadOnly());
-    EXPECT_EQ(combo()->currentText(), u"МГц"_qs);
+    EXPECT_EQ(combo()->currentText(), u"МГц"_s);
     EXPECT_EQ(form->ComboBox1->ItemIndex, 1);
     ASSERT_EQ(combo()->count(), 2);
-    EXPECT_EQ(combo()->itemText(0), u"кГц"_qs);
-    EXPECT_EQ(combo()->itemText(1), u"МГц"_qs);
+    EXPECT_EQ(combo()->itemText(0), u"кГц"_s);
+    EXPECT_EQ(combo()->itemText(1), u"МГц"_s);
     EXPECT_TRUE(combo()->isEditable());
     EXPECT_FALSE(button()->isDefault());
     EXPECT_FALSE(form->Button1->Cancel());
@@ -145,22 +147,22 @@ TEST_F(Unit1Test, TabGoesEdit1Edit2Button1ComboBox1)
 
 TEST_F(Unit1Test, ClickComputesTheLength)
 {
-    Type(edit1(), u"145"_qs);
+    Type(edit1(), u"145"_s);
     button()->click();
-    EXPECT_EQ(edit2()->text(), u"0,517241379310345"_qs);
+    EXPECT_EQ(edit2()->text(), u"0,517241379310345"_s);
 }
 
 TEST_F(Unit1Test, SpaceOnTheFocusedButtonClicksIt)
 {
-    Type(edit1(), u"100"_qs);
+    Type(edit1(), u"100"_s);
     button()->setFocus();
-    Key(button(), Qt::Key_Space, Qt::NoModifier, u" "_qs);
-    EXPECT_EQ(edit2()->text(), u"0,75"_qs);
+    Key(button(), Qt::Key_Space, Qt::NoModifier, u" "_s);
+    EXPECT_EQ(edit2()->text(), u"0,75"_s);
 }
 
 TEST_F(Unit1Test, EnterInAFieldDoesNotClick)
 {
-    Type(edit1(), u"100"_qs);
+    Type(edit1(), u"100"_s);
     Key(edit1(), Qt::Key_Return);
     EXPECT_TRUE(edit2()->text().isEmpty());
     combo()->lineEdit()->setFocus();
@@ -173,7 +175,7 @@ TEST_F(Unit1Test, TypedUnitIsNeverAddedToTheList)
     QLineEdit* line = combo()->lineEdit();
     line->setFocus();
     line->selectAll();
-    Type(line, u"Гц"_qs);
+    Type(line, u"Гц"_s);
     Key(line, Qt::Key_Return);
     EXPECT_EQ(combo()->count(), 2);
     EXPECT_EQ(form->ComboBox1->Text(), "Гц");
@@ -185,11 +187,11 @@ TEST_F(Unit1Test, UnitCompletesFromTheItems)
     QLineEdit* line = combo()->lineEdit();
     line->setFocus();
     line->selectAll();
-    Type(line, u"к"_qs);
-    EXPECT_EQ(line->text(), u"кГц"_qs);
-    Type(edit1(), u"1"_qs);
+    Type(line, u"к"_s);
+    EXPECT_EQ(line->text(), u"кГц"_s);
+    Type(edit1(), u"1"_s);
     button()->click();
-    EXPECT_EQ(edit2()->text(), u"75000"_qs);
+    EXPECT_EQ(edit2()->text(), u"75000"_s);
 }
 
 TEST_F(Unit1Test, ButtonRunsTheHandlerWithItselfAsSender)
@@ -201,10 +203,10 @@ TEST_F(Unit1Test, ButtonRunsTheHandlerWithItselfAsSender)
         sender = s;
         handler(s);
     };
-    Type(edit1(), u"3"_qs);
+    Type(edit1(), u"3"_s);
     button()->click();
     EXPECT_EQ(sender, form->Button1);
-    EXPECT_EQ(edit2()->text(), u"25"_qs);
+    EXPECT_EQ(edit2()->text(), u"25"_s);
 }
 
 // A form class to read hostile definitions into.

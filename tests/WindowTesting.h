@@ -45,6 +45,16 @@ inline void Type(QWidget* widget, const QString& text)
         Key(widget, 0, Qt::NoModifier, QString(c));
 }
 
+// Makes a shown window the active one, as the window manager would, and
+// waits until the application knows it.
+inline void Activate(QWidget* window)
+{
+    window->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != window; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(QApplication::activeWindow(), window);
+}
+
 // The program's window, shown and active, with ',' as the separator.
 class TForm1Fixture : public ::testing::Test {
 protected:
@@ -53,8 +63,7 @@ protected:
         DecimalSeparator = ',';
         form = std::make_unique<TForm1>(nullptr);
         form->Show();
-        QApplication::setActiveWindow(vcl::qt::WidgetOf(form.get()));
-        QCoreApplication::processEvents();
+        Activate(vcl::qt::WidgetOf(form.get()));
     }
     void TearDown() override { DecimalSeparator = '.'; }
 

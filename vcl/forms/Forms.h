@@ -40,8 +40,12 @@ class TPublisher {
 public:
     explicit TPublisher(Form* form) : form_(form) {}
 
+    // A data member of the form that points to a control.
     template <class Control>
-    TPublisher& Field(const AnsiString& name, Control* Form::*field)
+    using TField = Control* Form::*;
+
+    template <class Control>
+    TPublisher& Field(const AnsiString& name, TField<Control> field)
     {
         Form* form = form_;
         published_.AddField(name, [form, field](TComponent* component) {

@@ -18,6 +18,8 @@
 
 #include "vcl/qt/QtNative.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vcl::qt {
 
 namespace {
@@ -140,10 +142,10 @@ bool WaylandPluginInstalled()
     };
     QStringList folders = list("QT_QPA_PLATFORM_PLUGIN_PATH");
     for (const QString& folder : list("QT_PLUGIN_PATH"))
-        folders << folder + u"/platforms"_qs;
-    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms"_qs;
+        folders << folder + u"/platforms"_s;
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms"_s;
     for (const QString& folder : folders) {
-        if (!QDir(folder).entryList({u"*qwayland*"_qs}, QDir::Files).isEmpty())
+        if (!QDir(folder).entryList({u"*qwayland*"_s}, QDir::Files).isEmpty())
             return true;
     }
     return false;

@@ -5,6 +5,8 @@
 
 #include "vcl/qt/QtNative.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vcl::qt {
 
 // The toolkit's own texts (a field's context menu, for one) in the user's
@@ -15,7 +17,7 @@ void LoadToolkitTranslation()
     if (locale.language() == QLocale::C)
         return;
     auto* translator = new QTranslator(qApp);
-    if (translator->load(locale, u"qtbase"_qs, u"_"_qs, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(locale, u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# A Debian root of another release, kept in a cache outside the clone, and
+# commands run in it as on a machine of that release.
+#
+#   debian-root.sh prepare RELEASE          make the root, or bring it up to date
+#   debian-root.sh run RELEASE -- CMD...    CMD in the root, from this clone
+#   debian-root.sh piuparts RELEASE DEB     Debian's installation tester on DEB
+#   debian-root.sh other                    prints the release beside this one (12 or 13)
+#
+# RELEASE is 12 or 13. The root is made with debootstrap from this machine's
+# own package sources, with what scripts/setup.sh installs, under
+# ${QW_ROOT_CACHE:-/var/cache/quarterwave}/debian-RELEASE. A root that is
+# missing, half made or broken is made again, and the script says so.
+#
+# Each run sees the root through an overlay of its own, thrown away at the
+# end, so that a run changes nothing in the cache (a package it installs
+# included) and two runs at once do not meet. It also runs in namespaces of
+# its own: a network with only loopback, so that its X servers' and buses'
+# abstract sockets are not the host's; its own process ids, so that its Orca
+# sees only its own processes; its own /tmp, /run and System V IPC. The clone
+# is seen at the same path inside. Needs root.
+set -euo pipefail
+
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cache="${QW_ROOT_CACHE:-/var/cache/quarterwave}"
+
+say() { echo "debian-root: $*" >&2; }
+die() { say "$*"; exit 1; }
+
+codename() {
+  case "$1" in
+    12) echo bookworm ;;
+    13) echo trixie ;;
+    *) die "no such release: $1 (12 or 13)" ;;
+  esac
+}
+
+host_release() { . /etc/os-release && echo "${VERSION_ID%%.*}"; }
+
+# The first Debian archive among this machine's package sources, deb822 or
+# one-line, so that the root comes from where the host's packages come from.
+host_mirror() {
+  local uri
+  uri="$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+    awk 'tolower($1)=="uris:" && $2 ~ /\/debian\/?$/ {print $2; exit}')"
+  [ -n "$uri" ] || uri="$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+    awk '$1=="deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\// && $i ~ /\/debian\/?$/) { print $i; exit } }')"
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+# The Debian archive signing keys are those of the host's keyring package.
+debootstrap_root() {
+  local release="$1" target="$2" mirror
+  mirror="$(host_mirror)"
+  rm -rf "$target" "$target.new"
+  mkdir -p "$(dirname "$target")"
+  say "debootstrap $(codename "$release") from $mirror into $target"
+  if ! debootstrap --variant=minbase --keyring=/usr/share/keyrings/debian-archive-keyring.gpg \
+      "$(codename "$release")" "$target.new" "$mirror" >"$target.log" 2>&1; then
+    tail -20 "$target.log" >&2
+    rm -rf "$target.new"
+    die "debootstrap failed; its log is $target.log"
+  fi
+  # The security archive too, as on an installed system.
+  local security="${mirror%/debian*}/debian-security"
+  cat >"$target.new/etc/apt/sources.list" <<EOF
+deb $mirror $(codename "$release") main
+deb $mirror $(codename "$release")-updates main
+deb $security $(codename "$release")-security main
+EOF
+  mv "$target.new" "$target"
+}
+
+# chroot_do ROOT CMD...: a plain chroot for the set-up, with the host's
+# network (apt fetches) and throwaway /proc, /dev, /sys and /tmp.
+chroot_do() {
+  local root="$1"
+  shift
+  unshare --mount --propagation private --fork bash -c '
+    root="$1"; shift
+    mount -t proc proc "$root/proc"
+    mount --rbind /dev "$root/dev"
+    mount -t sysfs sysfs "$root/sys"
+    mount -t tmpfs tmpfs "$root/tmp"
+    cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+    exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"
+  ' chroot_do "$root" "$@"
+}
+
+setup_in_root() {
+  local root="$1" mode="$2"
+  mkdir -p "$root/opt/quarterwave-setup/scripts"
+  cp "$source_dir/scripts/setup.sh" "$source_dir/scripts/Packages.sh" "$root/opt/quarterwave-setup/scripts/"
+  chroot_do "$root" bash /opt/quarterwave-setup/scripts/setup.sh $mode
+}
+
+# The root holds what this commit's set-up lists, and its packages are sound.
+root_is_ready() {
+  local root="$1"
+  [ -f "$root/.quarterwave-ready" ] && [ -x "$root/usr/bin/apt-get" ] &&
+    setup_in_root "$root" check >/dev/null 2>&1 &&
+    chroot_do "$root" sh -c '[ -z "$(dpkg --audit 2>&1)" ]' 2>/dev/null
+}
+
+# prepare RELEASE: base/ is the bare debootstrap (piuparts starts from it),
+# root/ the base with the set-up done. A root that is ready is only looked
+# at; the exclusive lock keeps every run out while one is changed.
+prepare() {
+  local release="$1" dir="$cache/debian-$1"
+  source "$source_dir/scripts/Packages.sh"
+  install_missing debootstrap iproute2 >&2
+  mkdir -p "$dir"
+  [ -f "$dir/base/.quarterwave-ready" ] && root_is_ready "$dir/root" && return 0
+  exec {prep_fd}>>"$dir/lock"
+  flock -x "$prep_fd"
+  if [ ! -f "$dir/base/.quarterwave-ready" ]; then
+    if [ -e "$dir/base" ]; then
+      say "the cached base of Debian $release is half made: making it again"
+    else
+      say "no cached Debian $release root: making it (a few minutes, once)"
+    fi
+    debootstrap_root "$release" "$dir/base"
+    touch "$dir/base/.quarterwave-ready"
+  fi
+  if [ -d "$dir/root" ] && [ ! -f "$dir/root/.quarterwave-ready" ]; then
+    say "the cached Debian $release root is half made: making it again"
+    rm -rf "$dir/root"
+  elif [ -d "$dir/root" ] && ! chroot_do "$dir/root" sh -c '[ -z "$(dpkg --audit 2>&1)" ]' 2>/dev/null; then
+    say "the cached Debian $release root is broken: making it again"
+    rm -rf "$dir/root"
+  fi
+  if [ ! -d "$dir/root" ]; then
+    rm -rf "$dir/root.new"
+    cp -a "$dir/base" "$dir/root.new"
+    rm -f "$dir/root.new/.quarterwave-ready"
+    mv "$dir/root.new" "$dir/root"
+  fi
+  if ! root_is_ready "$dir/root"; then
+    say "setting up the Debian $release root"
+    rm -f "$dir/root/.quarterwave-ready"
+    if ! setup_in_root "$dir/root" "" >"$dir/setup.log" 2>&1; then
+      tail -30 "$dir/setup.log" >&2
+      die "the set-up failed in the Debian $release root; its log is $dir/setup.log"
+    fi
+    chroot_do "$dir/root" apt-get clean
+    touch "$dir/root/.quarterwave-ready"
+  fi
+  flock -u "$prep_fd"
+}
+
+# run RELEASE CMD...: the root through a throwaway overlay, in namespaces of
+# its own; the shared lock keeps prepare from changing the root under it.
+run() {
+  local release="$1" dir="$cache/debian-$1"
+  shift
+  prepare "$release"
+  exec {run_fd}<"$dir/lock"
+  flock -s "$run_fd"
+  local scratch
+  scratch="$(mktemp -d "$dir/run.XXXXXX")"
+  # shellcheck disable=SC2064
+  trap "rm -rf '$scratch'" EXIT
+  mkdir "$scratch/upper" "$scratch/work" "$scratch/merged"
+  local pass=(CI TERM QW_JOBS)
+  local env_args=() v
+  for v in "${pass[@]}"; do [ -z "${!v+x}" ] || env_args+=("$v=${!v}"); done
+  unshare --mount --propagation private --net --pid --ipc --uts --fork bash -c '
+    set -e
+    lower="$1" scratch="$2" src="$3"; shift 3
+    m="$scratch/merged"
+    mount -t overlay overlay -o "lowerdir=$lower,upperdir=$scratch/upper,workdir=$scratch/work" "$m"
+    mount -t proc proc "$m/proc"
+    mount --rbind /dev "$m/dev"
+    mount -t tmpfs tmpfs "$m/dev/shm"
+    mount -t sysfs sysfs "$m/sys"
+    mount -t tmpfs tmpfs "$m/tmp"
+    mount -t tmpfs tmpfs "$m/run"
+    mkdir -p "$m/run/lock" "$m$src"
+    mount --bind "$src" "$m$src"
+    ip link set lo up
+    hostname quarterwave-root
+    cd "$m$src"
+    exec chroot "$m" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"
+  ' run "$dir/root" "$scratch" "$source_dir" "${env_args[@]}" bash -c 'cd "$0" && exec "$@"' "$source_dir" "$@"
+}
+
+case "${1:-}" in
+  prepare) [ $# -eq 2 ] || die "usage: $0 prepare RELEASE"; prepare "$2" ;;
+  run)
+    [ $# -ge 4 ] && [ "$3" = -- ] || die "usage: $0 run RELEASE -- CMD..."
+    release="$2"; shift 3; run "$release" "$@" ;;
+  other) case "$(host_release)" in 12) echo 13 ;; 13) echo 12 ;; *) die "this is not Debian 12 or 13" ;; esac ;;
+  *) sed -n '2,9p' "$0" >&2; exit 2 ;;
+esac
