@@ -102,6 +102,32 @@ root_is_ready() {
     chroot_do "$root" sh -c '[ -z "$(dpkg --audit 2>&1)" ]' 2>/dev/null
 }
 
+# make_base RELEASE: the bare debootstrap, made when missing or half made;
+# the caller holds the exclusive lock.
+make_base() {
+  local release="$1" dir="$cache/debian-$1"
+  [ -f "$dir/base/.quarterwave-ready" ] && return 0
+  if [ -e "$dir/base" ]; then
+    say "the cached base of Debian $release is half made: making it again"
+  else
+    say "no cached Debian $release base: making it (a minute or two, once)"
+  fi
+  debootstrap_root "$release" "$dir/base"
+  touch "$dir/base/.quarterwave-ready"
+}
+
+prepare_base() {
+  local release="$1" dir="$cache/debian-$1"
+  source "$source_dir/scripts/Packages.sh"
+  install_missing debootstrap >&2
+  mkdir -p "$dir"
+  [ -f "$dir/base/.quarterwave-ready" ] && return 0
+  exec {base_fd}>>"$dir/lock"
+  flock -x "$base_fd"
+  make_base "$release"
+  flock -u "$base_fd"
+}
+
 # prepare RELEASE: base/ is the bare debootstrap (piuparts starts from it),
 # root/ the base with the set-up done. A root that is ready is only looked
 # at; the exclusive lock keeps every run out while one is changed.
@@ -113,15 +139,7 @@ prepare() {
   [ -f "$dir/base/.quarterwave-ready" ] && root_is_ready "$dir/root" && return 0
   exec {prep_fd}>>"$dir/lock"
   flock -x "$prep_fd"
-  if [ ! -f "$dir/base/.quarterwave-ready" ]; then
-    if [ -e "$dir/base" ]; then
-      say "the cached base of Debian $release is half made: making it again"
-    else
-      say "no cached Debian $release root: making it (a few minutes, once)"
-    fi
-    debootstrap_root "$release" "$dir/base"
-    touch "$dir/base/.quarterwave-ready"
-  fi
+  make_base "$release"
   if [ -d "$dir/root" ] && [ ! -f "$dir/root/.quarterwave-ready" ]; then
     say "the cached Debian $release root is half made: making it again"
     rm -rf "$dir/root"
@@ -164,7 +182,7 @@ run() {
   local pass=(CI TERM QW_JOBS)
   local env_args=() v
   for v in "${pass[@]}"; do [ -z "${!v+x}" ] || env_args+=("$v=${!v}"); done
-  unshare --mount --propagation private --net --pid --ipc --uts --fork bash -c '
+  unshare --mount --propagation private --net --pid --ipc --uts --fork --kill-child bash -c '
     set -e
     lower="$1" scratch="$2" src="$3"; shift 3
     m="$scratch/merged"
@@ -184,11 +202,30 @@ run() {
   ' run "$dir/root" "$scratch" "$source_dir" "${env_args[@]}" bash -c 'cd "$0" && exec "$@"' "$source_dir" "$@"
 }
 
+# piuparts RELEASE DEB: Debian's installation tester, from a copy of the bare
+# base: DEB installs with its dependencies, is removed and purged, and leaves
+# nothing behind. It fetches the dependencies from this machine's sources.
+piuparts_run() {
+  local release="$1" deb="$2" dir="$cache/debian-$1"
+  prepare_base "$release"
+  source "$source_dir/scripts/Packages.sh"
+  install_missing piuparts >&2
+  exec {pp_fd}<"$dir/lock"
+  flock -s "$pp_fd"
+  local tmp
+  tmp="$(mktemp -d /tmp/quarterwave-piuparts.XXXXXX)"
+  # shellcheck disable=SC2064
+  trap "rm -rf '$tmp'" EXIT
+  TMPDIR="$tmp" piuparts --existing-chroot="$dir/base" --distribution="$(codename "$release")" \
+    --mirror="$(host_mirror)" --keep-sources-list --no-upgrade-test --tmpdir="$tmp" "$deb"
+}
+
 case "${1:-}" in
   prepare) [ $# -eq 2 ] || die "usage: $0 prepare RELEASE"; prepare "$2" ;;
   run)
     [ $# -ge 4 ] && [ "$3" = -- ] || die "usage: $0 run RELEASE -- CMD..."
     release="$2"; shift 3; run "$release" "$@" ;;
+  piuparts) [ $# -eq 3 ] || die "usage: $0 piuparts RELEASE DEB"; piuparts_run "$2" "$(realpath "$3")" ;;
   other) case "$(host_release)" in 12) echo 13 ;; 13) echo 12 ;; *) die "this is not Debian 12 or 13" ;; esac ;;
   *) sed -n '2,9p' "$0" >&2; exit 2 ;;
 esac

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address + undefined sanitizers) in
-# build/fuzz and runs them side by side, each for --seconds N (20 unless told).
+# build/fuzz (under QW_BUILD_ROOT, build unless set) and runs them side by side, each for --seconds N (20 unless told).
 # Exits non-zero when any target finds a failing input; it is kept under
 # build/fuzz/run/<target>/artifacts/. New inputs go to a corpus under
 # build/fuzz/run/, so the seeds in tests/fuzz/corpus/ stay as they are and a
@@ -38,7 +38,7 @@ source scripts/Packages.sh
 # libFuzzer's runtime comes with clang's compiler-rt package.
 install_missing clang libclang-rt-dev
 
-build=build/fuzz
+build="${QW_BUILD_ROOT:-build}/fuzz"
 cmake --preset fuzz >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 

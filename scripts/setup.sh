@@ -20,6 +20,9 @@ test_packages=(
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi imagemagick
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4
   desktop-file-utils appstream lintian dpkg-dev file wmctrl python3-xlib binutils
+  # The release files (scripts/release.sh), which a Debian 13 machine builds in
+  # a Debian 12 root.
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools
 )
 
 source "$(dirname "$0")/Packages.sh"

@@ -1,26 +1,69 @@
 #!/usr/bin/env bash
 # Builds everything with the address and undefined-behaviour sanitizers and
-# runs every test, the Windows builds' under Wine too. No display is needed:
-# the suites use Qt's offscreen platform or start their own Xvfb.
+# runs every test on both Debian releases the program serves, 12 and 13: on
+# this machine, and in a cached root of the other release
+# (scripts/debian-root.sh); the Windows builds' under Wine too, once. No
+# display is needed: the suites use Qt's offscreen platform or start their own
+# Xvfb.
+#
+# The parts that do not depend on each other run side by side, each into a
+# log of its own under build/logs/, printed whole when all have ended: the
+# Windows suites, the other release's Linux suites, Debian's installation
+# tester on each release, and this machine's Linux suites, whose ctest
+# summary closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-# The house style is .clang-format, which clang-format 14 (Debian 12) and 19
-# (Debian 13) both keep.
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
-cmake --preset test >/dev/null
-cmake --build build/test -j "$(nproc)"
+host="$(. /etc/os-release && echo "${VERSION_ID%%.*}")"
+other="$(bash scripts/debian-root.sh other)"
+# Made or brought up to date first, while nothing else needs the machine.
+bash scripts/debian-root.sh prepare "$other"
+
 # The release files, built twice from this commit: the same bytes both times.
-# The first build's files stay for the package test.
-bash tests/package/ReproducibleTest.sh --keep build/tested-release
-# The Debian package that ships: installed, started, removed. It waits for any
-# other package test on this machine.
-bash tests/package/PackageTest.sh build/tested-release/*_amd64.deb
-# The Windows builds, their suites and, under Wine, the shipped Windows files
-# the reproducibility test kept.
-QW_TESTED_RELEASE=build/tested-release bash scripts/test-windows.sh
-# Each fuzz target for a bounded time; scripts/fuzz.sh --seconds N runs longer.
-bash scripts/fuzz.sh --seconds 20
-# Last, so that its summary closes the run.
-# Each test carries its own timeout.
-ctest --test-dir build/test --output-on-failure --no-tests=error -j "$(nproc)"
+# They are built on Debian 12, whose package installs on 13 as well; the first
+# build's files stay for the package tests.
+echo "== the release files, built on Debian 12"
+if [ "$host" = 12 ]; then
+  bash tests/package/ReproducibleTest.sh --keep build/tested-release
+else
+  bash scripts/debian-root.sh run 12 -- bash tests/package/ReproducibleTest.sh --keep build/tested-release
+fi
+deb="$(echo build/tested-release/*_amd64.deb)"
+
+logs=build/logs
+rm -rf "$logs"
+mkdir -p "$logs"
+declare -A part_pid part_log
+start_part() {
+  local name="$1"
+  shift
+  part_log[$name]="$logs/$name.log"
+  # A session of its own, so that the whole part can be stopped.
+  setsid "$@" >"${part_log[$name]}" 2>&1 </dev/null &
+  part_pid[$name]=$!
+}
+# The Windows builds, their suites and, under Wine, the shipped Windows files.
+start_part windows env QW_TESTED_RELEASE=build/tested-release bash scripts/test-windows.sh
+start_part "debian-$other" bash scripts/debian-root.sh run "$other" -- \
+  env QW_BUILD_ROOT="build/debian-$other" bash scripts/test-linux.sh "$deb"
+start_part piuparts-12 bash scripts/debian-root.sh piuparts 12 "$deb"
+start_part piuparts-13 bash scripts/debian-root.sh piuparts 13 "$deb"
+start_part "debian-$host" bash scripts/test-linux.sh "$deb"
+# Stopped with the run, whichever way it ends.
+trap 'for p in "${part_pid[@]}"; do kill -- "-$p" 2>/dev/null || true; done' EXIT
+
+failed=()
+for name in windows "debian-$other" piuparts-12 piuparts-13 "debian-$host"; do
+  rc=0
+  wait "${part_pid[$name]}" || rc=$?
+  unset "part_pid[$name]"
+  echo
+  echo "======== $name (exit $rc)"
+  cat "${part_log[$name]}"
+  [ "$rc" -eq 0 ] || failed+=("$name")
+done
+trap - EXIT
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "FAILED: ${failed[*]} (logs in $logs/)" >&2
+  exit 1
+fi

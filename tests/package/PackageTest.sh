@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian package that scripts/release.sh made with apt, starts the
 # installed program the way a desktop does (the Exec line of its entry) under
-# its own X server, closes it through the window manager and removes the
-# package again. Needs root (or sudo): it installs and removes a package.
+# its own X server, makes one calculation with the keyboard, closes it through
+# the window manager and removes the package again. Needs root (or sudo): it
+# installs and removes a package.
 #
 #   PackageTest.sh [dist/quarterwave_<version>_amd64.deb]
 #
@@ -163,6 +164,21 @@ within 5 has_icon || fail "the window has no icon"
 # The desktop's task list shows the icon name: the program's title.
 title="$(LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_ICON_NAME)"
 [ "$title" = '_NET_WM_ICON_NAME = "Расчет длинны антены"' ] || fail "$title"
+
+step "one calculation, by the keyboard alone"
+# The frequency field has the focus; Tab, Tab reaches the button, and
+# Shift+Tab back to the length field selects all of it for the copy. A
+# marker on the clipboard first shows a copy that took nothing.
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+printf 'nothing copied' | xclip -selection clipboard -i
+xdotool type --delay 50 145
+xdotool key --delay 100 Tab Tab space shift+Tab ctrl+c
+copied() { [ "$(xclip -o -selection clipboard 2>/dev/null)" != 'nothing copied' ]; }
+within 5 copied || fail "Ctrl+C in the length field copied nothing"
+# LANG=C.UTF-8 above: the point is the separator.
+length="$(xclip -o -selection clipboard)"
+[ "$length" = 0.517241379310345 ] || fail "145 МГц gave '$length', not 0.517241379310345"
+echo "145 МГц: $length"
 
 step "close through the window manager"
 wmctrl -i -c "$window"

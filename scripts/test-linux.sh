@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The Linux half of the test command, on this machine's release: the house
+# formatting, the sanitizer build and every suite of it, the Debian package
+# installed, started and removed, and each fuzz target for a bounded time.
+#
+#   test-linux.sh DEB
+#
+# DEB is the release's Debian package (tests/package/PackageTest.sh).
+# QW_BUILD_ROOT (build unless set) holds the build trees, so that a root of
+# another release builds beside this machine's trees in the same clone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ $# -eq 1 ] || { echo "usage: $0 DEB" >&2; exit 2; }
+deb="$1"
+build="${QW_BUILD_ROOT:-build}"
+. /etc/os-release
+echo "== Debian $VERSION_ID: Qt $(dpkg-query -W -f='${Version}' qt6-base-dev), $(g++ --version | head -1)"
+
+bash scripts/setup.sh
+# The house style is .clang-format, which clang-format 14 (Debian 12) and 19
+# (Debian 13) both keep.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+cmake --preset test -B "$build/test" >/dev/null
+cmake --build "$build/test" -j "$(nproc)"
+# The Debian package that ships: installed, started, one calculation, removed.
+# It waits for any other package test on this machine.
+bash tests/package/PackageTest.sh "$deb"
+# Each fuzz target for a bounded time; scripts/fuzz.sh --seconds N runs longer.
+QW_BUILD_ROOT="$build" bash scripts/fuzz.sh --seconds 20
+# Last, so that its summary closes the part. Each test carries its own timeout.
+ctest --test-dir "$build/test" --output-on-failure --no-tests=error -j "$(nproc)"
