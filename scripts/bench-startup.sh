@@ -13,7 +13,9 @@
 #   cold   the page cache dropped before every start of either program (root)
 #   wine   the shipped i686 exe, stripped, under Wine against the bare Win32
 #          window in bench/floor; Wine's desktop is held open between runs
-# Default: every case, 30 rounds each.
+# Default: every case, 30 rounds each. On a Debian 13 root from a Debian 12
+# machine: bash scripts/debian-root.sh run 13 -- env QW_BUILD_ROOT=build/debian-13 \
+#   bash scripts/bench-startup.sh x11
 # --marks: the same runs with builds of the program and the floors that write
 # timing marks (vcl/rtl/StartupMarks.h), and a table per case of where the
 # time goes, step by step, beside the floor's steps of the same name.
@@ -49,8 +51,10 @@ if [ "$marks" = 1 ]; then
   preset=bench-marks
   marks_args=(--marks)
 fi
-build=build/$preset
-cmake --preset "$preset" >/dev/null
+# QW_BUILD_ROOT: where the build trees go (build unless set), so that a root
+# of another release (scripts/debian-root.sh) builds beside this machine's.
+build="${QW_BUILD_ROOT:-build}/$preset"
+cmake --preset "$preset" -B "$build" >/dev/null
 cmake --build "$build" -j 8 --target quarterwave StartupFloor StartupTimer >/dev/null
 timer="$PWD/$build/bench/StartupTimer"
 # PROGRAM=path: another build of the program, against this tree's floor.

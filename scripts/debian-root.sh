@@ -3,7 +3,8 @@
 # commands run in it as on a machine of that release.
 #
 #   debian-root.sh prepare RELEASE          make the root, or bring it up to date
-#   debian-root.sh run RELEASE -- CMD...    CMD in the root, from this clone
+#   debian-root.sh run RELEASE -- CMD...    CMD in the root, from this clone (on
+#                                           the machine itself for its own release)
 #   debian-root.sh piuparts RELEASE DEB     Debian's installation tester on DEB
 #   debian-root.sh other                    prints the release beside this one (12 or 13)
 #
@@ -168,9 +169,21 @@ prepare() {
 
 # run RELEASE CMD...: the root through a throwaway overlay, in namespaces of
 # its own; the shared lock keeps prepare from changing the root under it.
+# The machine's own release runs on the machine itself, in the same
+# namespaces, with /tmp and /dev/shm of its own.
 run() {
   local release="$1" dir="$cache/debian-$1"
   shift
+  codename "$release" >/dev/null
+  if [ "$release" = "$(host_release)" ]; then
+    exec unshare --mount --propagation private --net --pid --ipc --uts --fork --kill-child --mount-proc bash -c '
+      set -e
+      mount -t tmpfs tmpfs /tmp
+      mount -t tmpfs tmpfs /dev/shm
+      ip link set lo up
+      exec "$@"
+    ' run "$@"
+  fi
   prepare "$release"
   exec {run_fd}<"$dir/lock"
   flock -s "$run_fd"

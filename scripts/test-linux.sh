@@ -22,10 +22,18 @@ bash scripts/setup.sh
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 cmake --preset test -B "$build/test" >/dev/null
 cmake --build "$build/test" -j "$(nproc)"
+# The checks below run whatever an earlier one found, so that one failure does
+# not hide the next; the part fails if any did.
+failed=()
+check() { "$@" || failed+=("$*"); }
 # The Debian package that ships: installed, started, one calculation, removed.
 # It waits for any other package test on this machine.
-bash tests/package/PackageTest.sh "$deb"
+check bash tests/package/PackageTest.sh "$deb"
 # Each fuzz target for a bounded time; scripts/fuzz.sh --seconds N runs longer.
-QW_BUILD_ROOT="$build" bash scripts/fuzz.sh --seconds 20
+check env QW_BUILD_ROOT="$build" bash scripts/fuzz.sh --seconds 20
 # Last, so that its summary closes the part. Each test carries its own timeout.
-ctest --test-dir "$build/test" --output-on-failure --no-tests=error -j "$(nproc)"
+check ctest --test-dir "$build/test" --output-on-failure --no-tests=error -j "$(nproc)"
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'FAILED: %s\n' "${failed[@]}" >&2
+  exit 1
+fi

@@ -48,7 +48,9 @@ start_part "debian-$other" bash scripts/debian-root.sh run "$other" -- \
   env QW_BUILD_ROOT="build/debian-$other" bash scripts/test-linux.sh "$deb"
 start_part piuparts-12 bash scripts/debian-root.sh piuparts 12 "$deb"
 start_part piuparts-13 bash scripts/debian-root.sh piuparts 13 "$deb"
-start_part "debian-$host" bash scripts/test-linux.sh "$deb"
+# The same namespaces as the root's, so that neither run's Orca or X servers
+# meet the other's, nor those of another run of the test command.
+start_part "debian-$host" bash scripts/debian-root.sh run "$host" -- bash scripts/test-linux.sh "$deb"
 # Stopped with the run, whichever way it ends.
 trap 'for p in "${part_pid[@]}"; do kill -- "-$p" 2>/dev/null || true; done' EXIT
 
