@@ -25,8 +25,10 @@ install_missing() {
       *:*) dpkg --print-foreign-architectures | grep -qx "${p#*:}" || sudo_if_needed dpkg --add-architecture "${p#*:}" ;;
     esac
   done
-  sudo_if_needed apt-get update -qq
-  sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another install on this machine (a second test run's) is waited for.
+  sudo_if_needed apt-get -o DPkg::Lock::Timeout=600 update -qq
+  sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends "${missing[@]}"
 }
 
 # The tests run once more under a Russian locale, where the C library's

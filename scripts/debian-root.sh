@@ -88,18 +88,24 @@ chroot_do() {
   ' chroot_do "$root" "$@"
 }
 
+# What a root holds: the Linux suites' packages and, in a Debian 12 root, what
+# building the release files needs, which a Debian 13 machine does there.
+modes_of() { if [ "$1" = 12 ]; then echo linux release; else echo linux; fi; }
+
 setup_in_root() {
-  local root="$1" mode="$2"
+  local root="$1"
+  shift
   mkdir -p "$root/opt/quarterwave-setup/scripts"
   cp "$source_dir/scripts/setup.sh" "$source_dir/scripts/Packages.sh" "$root/opt/quarterwave-setup/scripts/"
-  chroot_do "$root" bash /opt/quarterwave-setup/scripts/setup.sh $mode
+  chroot_do "$root" bash /opt/quarterwave-setup/scripts/setup.sh "$@"
 }
 
 # The root holds what this commit's set-up lists, and its packages are sound.
 root_is_ready() {
-  local root="$1"
+  local root="$1" release="$2"
+  # shellcheck disable=SC2046
   [ -f "$root/.quarterwave-ready" ] && [ -x "$root/usr/bin/apt-get" ] &&
-    setup_in_root "$root" check >/dev/null 2>&1 &&
+    setup_in_root "$root" check $(modes_of "$release") >/dev/null 2>&1 &&
     chroot_do "$root" sh -c '[ -z "$(dpkg --audit 2>&1)" ]' 2>/dev/null
 }
 
@@ -120,7 +126,7 @@ make_base() {
 prepare_base() {
   local release="$1" dir="$cache/debian-$1"
   source "$source_dir/scripts/Packages.sh"
-  install_missing debootstrap >&2
+  install_missing debootstrap iproute2 >&2
   mkdir -p "$dir"
   [ -f "$dir/base/.quarterwave-ready" ] && return 0
   exec {base_fd}>>"$dir/lock"
@@ -135,9 +141,8 @@ prepare_base() {
 prepare() {
   local release="$1" dir="$cache/debian-$1"
   source "$source_dir/scripts/Packages.sh"
-  install_missing debootstrap iproute2 >&2
   mkdir -p "$dir"
-  [ -f "$dir/base/.quarterwave-ready" ] && root_is_ready "$dir/root" && return 0
+  [ -f "$dir/base/.quarterwave-ready" ] && root_is_ready "$dir/root" "$release" && return 0
   exec {prep_fd}>>"$dir/lock"
   flock -x "$prep_fd"
   make_base "$release"
@@ -154,10 +159,14 @@ prepare() {
     rm -f "$dir/root.new/.quarterwave-ready"
     mv "$dir/root.new" "$dir/root"
   fi
-  if ! root_is_ready "$dir/root"; then
+  if ! root_is_ready "$dir/root" "$release"; then
     say "setting up the Debian $release root"
     rm -f "$dir/root/.quarterwave-ready"
-    if ! setup_in_root "$dir/root" "" >"$dir/setup.log" 2>&1; then
+    local mode
+    for mode in $(modes_of "$release"); do
+      setup_in_root "$dir/root" "$mode" || break
+    done >"$dir/setup.log" 2>&1
+    if ! setup_in_root "$dir/root" check $(modes_of "$release") >>"$dir/setup.log" 2>&1; then
       tail -30 "$dir/setup.log" >&2
       die "the set-up failed in the Debian $release root; its log is $dir/setup.log"
     fi
@@ -176,13 +185,23 @@ run() {
   shift
   codename "$release" >/dev/null
   if [ "$release" = "$(host_release)" ]; then
+    # A clone under /tmp is bound back into the new one.
     exec unshare --mount --propagation private --net --pid --ipc --uts --fork --kill-child --mount-proc bash -c '
       set -e
-      mount -t tmpfs tmpfs /tmp
+      src="$1"; shift
       mount -t tmpfs tmpfs /dev/shm
+      mkdir /dev/shm/.host-tmp
+      mount --bind /tmp /dev/shm/.host-tmp
+      mount -t tmpfs tmpfs /tmp
+      case "$src/" in
+        /tmp/*) mkdir -p "$src" && mount --bind "/dev/shm/.host-tmp${src#/tmp}" "$src" ;;
+      esac
+      umount /dev/shm/.host-tmp
+      rmdir /dev/shm/.host-tmp
       ip link set lo up
+      cd "$src"
       exec "$@"
-    ' run "$@"
+    ' run "$source_dir" "$@"
   fi
   prepare "$release"
   exec {run_fd}<"$dir/lock"

@@ -39,7 +39,7 @@ source scripts/Packages.sh
 install_missing clang libclang-rt-dev
 
 build="${QW_BUILD_ROOT:-build}/fuzz"
-cmake --preset fuzz >/dev/null
+cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 declare -A pids

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, on Debian 12 or 13 as root (or with sudo on the PATH).
-#   setup.sh        what building and every test need
-#   setup.sh run    only what building and running the calculator need
-#   setup.sh check  lists what setup.sh would install; fails if anything
+# Installs what is missing, on Debian 12 or 13 as root (or with sudo on the
+# PATH).
+#   setup.sh          what building and every test need on this machine
+#   setup.sh run      only what building and running the calculator need
+#   setup.sh linux    what the Linux suites need (scripts/test-linux.sh): all
+#                     a root of the other release holds (scripts/debian-root.sh)
+#   setup.sh release  what building the release files needs (scripts/release.sh)
+#   setup.sh check MODE...  lists what those modes would install; fails if anything
 set -euo pipefail
 
 run_packages=(
@@ -10,7 +14,8 @@ run_packages=(
   qt6-base-dev libgl-dev librsvg2-bin
   qt6-wayland qt6-translations-l10n fonts-liberation2
 )
-test_packages=(
+linux_packages=(
+  "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
   libmpfr-dev libgmp-dev
   locales
@@ -20,22 +25,42 @@ test_packages=(
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi imagemagick
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4
   desktop-file-utils appstream lintian dpkg-dev file wmctrl python3-xlib binutils
-  # The release files (scripts/release.sh), which a Debian 13 machine builds in
-  # a Debian 12 root.
+)
+release_packages=(
+  cmake g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools
+)
+# The Windows suites under Wine (scripts/test-windows.sh), the roots of the
+# other release and Debian's installation tester, all installed before the
+# test command's parts start side by side, each of which would wait for apt.
+machine_packages=(
+  googletest wine wine64 wine32:i386
+  debootstrap iproute2 piuparts
 )
 
 source "$(dirname "$0")/Packages.sh"
-case "${1:-}" in
-  run) install_missing "${run_packages[@]}" ;;
-  "")
-    install_missing "${run_packages[@]}" "${test_packages[@]}"
-    ensure_ru_locale
-    ;;
+packages_of() {
+  case "$1" in
+    run) echo "${run_packages[@]}" ;;
+    linux) echo "${linux_packages[@]}" ;;
+    release) echo "${release_packages[@]}" ;;
+    all) echo "${linux_packages[@]}" "${release_packages[@]}" "${machine_packages[@]}" ;;
+    *) echo "usage: setup.sh [run|linux|release|check MODE...]" >&2; exit 2 ;;
+  esac
+}
+mode="${1:-all}"
+case "$mode" in
   check)
-    missing="$(missing_packages "${run_packages[@]}" "${test_packages[@]}")"
-    has_ru_locale || missing+=" ru_RU.UTF-8"
-    [ -z "${missing// /}" ] || { echo $missing; exit 1; }
+    shift
+    wanted=()
+    for m in "$@"; do read -ra more <<<"$(packages_of "$m")"; wanted+=("${more[@]}"); done
+    missing="$(missing_packages "${wanted[@]}")"
+    [[ " $* " != *" run "* && " $* " != *" release "* ]] && ! has_ru_locale && missing+=" ru_RU.UTF-8"
+    [ -z "${missing//[[:space:]]/}" ] || { echo $missing; exit 1; }
     ;;
-  *) echo "usage: setup.sh [run|check]" >&2; exit 2 ;;
+  *)
+    read -ra wanted <<<"$(packages_of "$mode")"
+    install_missing "${wanted[@]}"
+    case "$mode" in run | release) ;; *) ensure_ru_locale ;; esac
+    ;;
 esac
