@@ -158,10 +158,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--order", choices=sorted(OPENING), default="orca-first")
     args = parser.parse_args()
-    if missing_tools(("Xvfb", "openbox", "dbus-daemon", "dbus-send", "xdotool", "speech-dispatcher")):
-        return 1
-    if not os.path.exists("/usr/bin/orca"):
-        print("missing tool: orca\n0 passed, 1 failed")
+    if missing_tools(("Xvfb", "openbox", "dbus-daemon", "dbus-send", "xdotool", "speech-dispatcher", "orca")):
         return 1
     with private_run("quarterwave-orca-") as (processes, scratch):
         return run(os.path.abspath(args.binary), args.order, processes, scratch)
