@@ -10,6 +10,9 @@ ru_RU.UTF-8, in both orders a user meets:
   program-first-no-bus  the same on a desktop that starts no accessibility
                  bus of its own: Orca's start brings it up.
 
+What Orca says is a column for each release it is known on (Orca 43 and 48);
+an Orca of another release fails at once.
+
     /usr/bin/python3 OrcaE2E.py --binary PATH [--order ORDER]
 
 Each step waits for what Orca says, never for a fixed time.
@@ -23,41 +26,58 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 from Desktop import (Desktop, Failed, Report, expect, missing_tools, poll, private_run,  # noqa: E402
                      sanitizer_options)
-from Orca import Orca, Speech  # noqa: E402
+from Orca import Orca, Speech, orca_version  # noqa: E402
 
 LOCALE = "ru_RU.UTF-8"
 SAY_TIMEOUT = 20.0  # Orca's first words about a sanitizer build's window come late
 EXIT_TIMEOUT = 20.0
 
 WINDOW = "Расчет длинны антены"
-# The keyboard path, step by step: (what is done, how, what Orca says, each
-# phrase within one utterance, in this order). A field that gets the focus by
-# a key has its whole text selected, and Orca reads it twice: the selection,
-# then the text after the field's name; both must be the whole number.
+# What each Orca release says: the columns of PATH and OPENING, picked by
+# `orca --version`. Orca 48 takes its role words from AT-SPI, whose push
+# button is a "button" since at-spi2-core 2.53 («кнопка», not «нажимаемая
+# кнопка»); it no longer speaks a selection that no selecting key made
+# (focus reads the field's selected text after its name instead), and says
+# the unit box's name, role and value as one utterance.
+ORCA = (43, 48)
+# The keyboard path, step by step: what is done, how, and what each Orca
+# says, each phrase within one utterance, in this order. A field that gets
+# the focus by a key has its whole text selected: Orca 43 reads the
+# selection, then the text after the field's name, Orca 48 only the latter;
+# each must be the whole number.
+LENGTH_FOCUSED = (["0,517241379310345", "выделен", "L текст", "0,517241379310345 выделен"],
+                  ["L текст", "0,517241379310345 выделен"])
 PATH = [
-    ("type 145", ("type", "145"), ["1", "4", "5"]),
-    ("Tab to Edit2", ("key", "Tab"), ["L текст"]),
-    ("Tab to the button", ("key", "Tab"), ["Расчитать нажимаемая кнопка"]),
-    ("Tab to the unit box", ("key", "Tab"), ["МГц", "выделен", "МГц редактируемое поле со списком", "МГц."]),
-    ("Shift+Tab to the button", ("key", "shift+Tab"), ["Расчитать нажимаемая кнопка"]),
-    ("Space: calculate", ("key", "space"), ["пробел"]),
-    ("Shift+Tab to the length", ("key", "shift+Tab"),
-     ["0,517241379310345", "выделен", "L текст", "0,517241379310345 выделен"]),
-    ("Insert+KP_Enter: read the title", ("orca", "KP_Enter"), [WINDOW]),
-    ("Shift+Tab to the frequency", ("key", "shift+Tab"), ["145", "выделен", "f текст", "145 выделен"]),
-    ("type abc", ("type", "abc"), ["a", "b", "c"]),
-    ("Tab to the length", ("key", "Tab"), ["0,517241379310345", "выделен", "L текст", "0,517241379310345 выделен"]),
-    ("Tab to the button", ("key", "Tab"), ["Расчитать нажимаемая кнопка"]),
+    # step, how, Orca 43, Orca 48
+    ("type 145", ("type", "145"), ["1", "4", "5"], ["1", "4", "5"]),
+    ("Tab to Edit2", ("key", "Tab"), ["L текст"], ["L текст"]),
+    ("Tab to the button", ("key", "Tab"), ["Расчитать нажимаемая кнопка"], ["Расчитать кнопка"]),
+    ("Tab to the unit box", ("key", "Tab"),
+     ["МГц", "выделен", "МГц редактируемое поле со списком", "МГц."], ["МГц редактируемое поле со списком МГц."]),
+    ("Shift+Tab to the button", ("key", "shift+Tab"), ["Расчитать нажимаемая кнопка"], ["Расчитать кнопка"]),
+    ("Space: calculate", ("key", "space"), ["пробел"], ["пробел"]),
+    ("Shift+Tab to the length", ("key", "shift+Tab")) + LENGTH_FOCUSED,
+    ("Insert+KP_Enter: read the title", ("orca", "KP_Enter"), [WINDOW], [WINDOW]),
+    ("Shift+Tab to the frequency", ("key", "shift+Tab"),
+     ["145", "выделен", "f текст", "145 выделен"], ["f текст", "145 выделен"]),
+    ("type abc", ("type", "abc"), ["a", "b", "c"], ["a", "b", "c"]),
+    ("Tab to the length", ("key", "Tab")) + LENGTH_FOCUSED,
+    ("Tab to the button", ("key", "Tab"), ["Расчитать нажимаемая кнопка"], ["Расчитать кнопка"]),
     ("Space: the warning", ("key", "space"),
-     ["тревога Внимание!!!", "Проверте правильность данных", "OK нажимаемая кнопка"]),
-    ("Insert+KP_Enter: read the warning's title", ("orca", "KP_Enter"), ["Внимание!!!"]),
-    ("Enter: back to the window", ("key", "Return"), [WINDOW, "Расчитать нажимаемая кнопка"]),
+     ["тревога Внимание!!!", "Проверте правильность данных", "OK нажимаемая кнопка"],
+     ["тревога Внимание!!!", "Проверте правильность данных", "OK кнопка"]),
+    ("Insert+KP_Enter: read the warning's title", ("orca", "KP_Enter"), ["Внимание!!!"], ["Внимание!!!"]),
+    ("Enter: back to the window", ("key", "Return"),
+     [WINDOW, "Расчитать нажимаемая кнопка"], [WINDOW, "Расчитать кнопка"]),
 ]
 # What Orca says first about the window: when it opens, or when Orca starts over it.
 OPENING = {
-    "orca-first": [WINDOW, "f текст"],
-    "program-first": ["Чтение с экрана включено", WINDOW, "f текст"],
-    "program-first-no-bus": ["Чтение с экрана включено", WINDOW, "f текст"],
+    # order: (Orca 43, Orca 48)
+    "orca-first": ([WINDOW, "f текст"], [WINDOW, "f текст"]),
+    "program-first": (["Чтение с экрана включено", WINDOW, "f текст"],
+                      ["Чтение с экрана включено", WINDOW, "f текст"]),
+    "program-first-no-bus": (["Чтение с экрана включено", WINDOW, "f текст"],
+                             ["Чтение с экрана включено", WINDOW, "f текст"]),
 }
 
 
@@ -75,11 +95,16 @@ def run(binary, order, processes, scratch):
     desktop = Desktop(processes, scratch)
     try:
         desktop.start(window_manager=True, session_bus=True, accessibility_bus=order != "program-first-no-bus")
+        env = dict(desktop.env, LANG=LOCALE, LC_ALL=LOCALE, LANGUAGE="ru")
+        version = orca_version(env)
+        expect(version[0] in ORCA, "Orca %d.%d: what it says is known for Orca %s only"
+               % (version + (", ".join(map(str, ORCA)),)))
         Speech(desktop).start()
     except Failed as e:
         print("FAIL %s\n0 passed, 1 failed" % e)
         return 1
-    env = dict(desktop.env, LANG=LOCALE, LC_ALL=LOCALE, LANGUAGE="ru")
+    column = ORCA.index(version[0])
+    print("     Orca %d.%d" % version, flush=True)
     # Qt's AT-SPI adaptor holds a copy of each key event until the screen
     # reader has answered for it; one still pending when the program ends
     # (Alt+F4's own keys) is never freed. The program's own memory is checked
@@ -111,7 +136,7 @@ def run(binary, order, processes, scratch):
             start_program()
             expect(poll(shown, SAY_TIMEOUT, 0.2), "the program showed no window")
             orca.start(env)
-        state["heard"] = orca.wait_for(OPENING[order], since, SAY_TIMEOUT)
+        state["heard"] = orca.wait_for(OPENING[order][column], since, SAY_TIMEOUT)
 
     def act(how):
         kind, what = how
@@ -143,8 +168,8 @@ def run(binary, order, processes, scratch):
     try:
         ok = report.run("%s: Orca reads the window" % order, opening)
         print("     heard: %s" % " | ".join(state.pop("heard", orca.said())), flush=True)
-        for name, how, phrases in PATH if ok else []:
-            if report.run(name, step, how, phrases):
+        for name, how, *columns in PATH if ok else []:
+            if report.run(name, step, how, columns[column]):
                 print(said().lstrip("\n"), flush=True)
         if ok:
             report.run("Alt+F4 closes the window", closes)
@@ -158,10 +183,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--order", choices=sorted(OPENING), default="orca-first")
     args = parser.parse_args()
-    if missing_tools(("Xvfb", "openbox", "dbus-daemon", "dbus-send", "xdotool", "speech-dispatcher")):
-        return 1
-    if not os.path.exists("/usr/bin/orca"):
-        print("missing tool: orca\n0 passed, 1 failed")
+    if missing_tools(("Xvfb", "openbox", "dbus-daemon", "dbus-send", "xdotool", "speech-dispatcher", "orca")):
         return 1
     with private_run("quarterwave-orca-") as (processes, scratch):
         return run(os.path.abspath(args.binary), args.order, processes, scratch)

@@ -10,15 +10,20 @@ says into its debug log, read back as it is written.
     ... a key ...
     heard = orca.wait_for(["L текст", "0,5 выделен"], since=len(mark))
 
-Needs orca, speech-dispatcher, speech-dispatcher-espeak-ng, espeak-ng
-(Debian 12: orca 43). Run under the system's python3, which has Orca's
-modules.
+Only what Orca offers any user is used: its command line (--version,
+--user-prefs, --debug-file), and the accessibility registry, which lists the
+events each client listens for. Needs orca (43 or 48), speech-dispatcher,
+speech-dispatcher-espeak-ng, espeak-ng, dbus-send.
 """
 
 import os
 import re
+import select
+import subprocess
 import sys
+import threading
 import time
+import tty
 
 from Desktop import Failed, expect, poll
 
@@ -26,21 +31,19 @@ from Desktop import Failed, expect, poll
 SPEECH_OUTPUT = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:voice=\w+\s*)?(?:\[?\{.*)?$")
 START_TIMEOUT = 30.0
 
-# Orca's debug log is an ordinary buffered file: the last lines would only
-# reach the disk when the buffer fills or Orca ends. This starter runs Orca's
-# own script with each debug line flushed as it is written.
-ORCA_STARTER = """
-import runpy, sys
-from orca import debug
-printed = debug.println
-def println(*args, **kwargs):
-    printed(*args, **kwargs)
-    if debug.debugFile is not None:
-        debug.debugFile.flush()
-debug.println = println
-sys.argv = ["orca"] + sys.argv[1:]
-runpy.run_path("/usr/bin/orca", run_name="__main__")
-"""
+# Once Orca's own connection has asked the registry for this event, it hears
+# focus move: it can follow the program.
+READY_EVENT = "Object:StateChanged:Focused"
+
+
+def orca_version(env):
+    """Orca's (major, minor) from `orca --version`: "43.1", or "Orca version
+    48.1, AT-SPI2 version: 2.56.2"."""
+    out = subprocess.run(["orca", "--version"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                         env=env, timeout=START_TIMEOUT).stdout.decode(errors="replace")
+    found = re.search(r"(\d+)\.(\d+)", out)
+    expect(found, "orca --version said no version: %r" % out)
+    return int(found.group(1)), int(found.group(2))
 
 
 class Speech:
@@ -83,34 +86,62 @@ class Orca:
         self.log = os.path.join(desktop.scratch, "orca-debug.log")
         self.settings = os.path.join(desktop.scratch, "orca-settings")
         self.process = None
+        self._terminal = None
+        self._bus = None  # dbus-send's option for the accessibility bus, once there is one
         self._read = 0  # bytes of the log taken apart so far
         self._said = []
-        self._registry = False  # Orca has started listening
 
     def start(self, env=None):
+        env = env or self.desktop.env
         # Orca refuses to start while another Orca of this user runs, even on
         # another display: wait for one that is ending.
         others = poll(lambda: not other_orcas(), START_TIMEOUT, 0.2)
         expect(others, "another Orca of this user is running: %s" % other_orcas())
         os.makedirs(self.settings, exist_ok=True)
+        # Orca opens its debug file as Python opens any file: buffered in
+        # blocks unless it is a terminal, so the last lines would reach a
+        # plain file only when Orca ends. Given a terminal, each line comes
+        # out as it is written.
+        self._terminal = Terminal(self.log)
         out = self.desktop._log("orca")
         self.process = self.desktop.processes.start(
-            ["/usr/bin/python3", "-c", ORCA_STARTER, "-u", self.settings, "--debug-file=" + self.log],
-            stdout=out, stderr=out, env=env or self.desktop.env)
-        # Orca listens once it has asked the registry for its events.
-        ready = poll(lambda: self.process.poll() is not None or self._started(), START_TIMEOUT, 0.1)
+            ["orca", "--user-prefs", self.settings, "--debug-file", self._terminal.name],
+            stdin=subprocess.DEVNULL, stdout=out, stderr=out, env=env)
+        ready = poll(lambda: self.process.poll() is not None or self._listening(env), START_TIMEOUT, 0.1)
         expect(ready and self.process.poll() is None,
-               "Orca did not start (exit %s); see %s" % (self.process.poll(), self.log))
+               "Orca did not start listening (exit %s); see %s" % (self.process.poll(), self.log))
 
     def stop(self):
         if self.process is not None:
             # Idle Orca runs its SIGTERM handler only on its next event.
             self.desktop.processes.forget(self.process)
             self.process = None
+        if self._terminal is not None:
+            self._terminal.close()
+            self._terminal = None
 
-    def _started(self):
-        self.said()
-        return self._registry
+    def _listening(self, env):
+        """Whether Orca's own connection has asked the accessibility registry
+        for focus events. Without a bus of the desktop's, it is Orca's start
+        that brings one up: asking for its address earlier would do it here."""
+        if self._bus is None:
+            owned = dbus_send(env, "--session", "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                              "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
+            if "boolean true" not in owned:
+                return False
+            found = re.findall(r'string "(.*)"', dbus_send(env, "--session", "org.a11y.Bus", "/org/a11y/bus",
+                                                           "org.a11y.Bus.GetAddress"))
+            if not found:
+                return False
+            self._bus = "--bus=" + found[0]
+        events = dbus_send(env, self._bus, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                           "org.a11y.atspi.Registry.GetRegisteredEvents")
+        for name in re.findall(r'string "([^"]*)"\s*string "%s"' % READY_EVENT, events):
+            pid = dbus_send(env, self._bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + name)
+            if re.search(r"\buint32 %d\b" % self.process.pid, pid):
+                return True
+        return False
 
     def said(self):
         """Each utterance so far, in order."""
@@ -126,8 +157,6 @@ class Orca:
             found = SPEECH_OUTPUT.search(line)
             if found:
                 self._said.append(found.group(1))
-            elif "ORCA: Starting ATSPI registry" in line:
-                self._registry = True
         return list(self._said)
 
     def wait_for(self, phrases, since, timeout):
@@ -141,6 +170,50 @@ class Orca:
         if not got:
             raise Failed("Orca did not say %s; it said %s" % (phrases, self.said()[since:]))
         return settle(lambda: self.said()[since:])
+
+
+class Terminal:
+    """A terminal whose output is appended to a file as it comes; name is the
+    path a program opens it by."""
+
+    def __init__(self, path):
+        self._master, self._slave = os.openpty()
+        tty.setraw(self._slave)  # the bytes as written: no echo, no CR before LF
+        self.name = os.ttyname(self._slave)
+        self._out = open(path, "ab")
+        self._done = threading.Event()
+        self._thread = threading.Thread(target=self._copy, daemon=True)
+        self._thread.start()
+
+    def _copy(self):
+        while not self._done.is_set():
+            if select.select([self._master], [], [], 0.1)[0] and not self._take():
+                return
+
+    def _take(self):
+        try:
+            chunk = os.read(self._master, 65536)
+        except OSError:
+            return False
+        self._out.write(chunk)
+        self._out.flush()
+        return bool(chunk)
+
+    def close(self):
+        self._done.set()
+        self._thread.join()
+        while select.select([self._master], [], [], 0)[0] and self._take():
+            pass
+        os.close(self._slave)
+        os.close(self._master)
+        self._out.close()
+
+
+def dbus_send(env, bus, dest, path, method, *args):
+    """dbus-send's printed reply, empty if the call failed."""
+    done = subprocess.run(["dbus-send", bus, "--print-reply", "--dest=" + dest, path, method] + list(args),
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, timeout=START_TIMEOUT)
+    return done.stdout.decode(errors="replace") if done.returncode == 0 else ""
 
 
 def other_orcas():
