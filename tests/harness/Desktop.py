@@ -155,6 +155,10 @@ def _running(pid):
         return False
 
 
+def _die_with_parent():
+    ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
 class Processes:
     """Everything started here, ended by its own id whatever happens."""
 
@@ -169,6 +173,9 @@ class Processes:
             pass
 
     def start(self, argv, **kwargs):
+        # ctest's timeout kills the suite with SIGKILL, which runs no clean-up:
+        # each child goes with it, or a left Orca would refuse the next one.
+        kwargs.setdefault("preexec_fn", _die_with_parent)
         process = subprocess.Popen(argv, **kwargs)
         self.started.append(process)
         return process
