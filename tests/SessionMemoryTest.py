@@ -4,9 +4,12 @@ would under Xvfb and openbox: start, 100 calculations, 20 failures each
 answered by the message box, close from the window manager. Passes when every
 length is right, every failure shows the box and leaves the length, and the
 program exits 0 with no AddressSanitizer, LeakSanitizer or UBSan report.
+A second row runs a short session of a build that leaks an object of its own
+on purpose (tests/LeakOnPurpose.cpp) and passes only when LeakSanitizer
+reports that leak, and nothing else, through the same suppressions.
 The desktop is the one of tests/harness/Desktop.py.
 
-    SessionMemoryTest.py <quarterwave binary> <LSan suppressions file> <DfmLayout tool>
+    SessionMemoryTest.py <quarterwave binary> <its leaking build> <LSan suppressions file> <DfmLayout tool>
 """
 import os
 import subprocess
@@ -15,15 +18,17 @@ import time
 from fractions import Fraction
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "harness"))
-from Desktop import Desktop, Failed, expect, missing_tools, poll, private_run  # noqa: E402
+from Desktop import Desktop, Failed, Report, expect, missing_tools, poll, private_run  # noqa: E402
 from Form import read_layout  # noqa: E402
 from Clipboard import Clipboard  # noqa: E402
 
-BINARY, SUPPRESSIONS, LAYOUT = sys.argv[1], sys.argv[2], read_layout(sys.argv[3])
+PROGRAM, LEAKING, SUPPRESSIONS, LAYOUT = sys.argv[1], sys.argv[2], sys.argv[3], read_layout(sys.argv[4])
 TITLE = "Внимание!!!"
 # Where the controls' centres are in the window: where the form file puts them.
 EDIT1, EDIT2, BUTTON = (LAYOUT.controls[name].centre() for name in ("Edit1", "Edit2", "Button1"))
 STEP_TIMEOUT = 10.0  # a hang guard only
+# The function of tests/LeakOnPurpose.cpp that makes the leaking build's leak.
+DELIBERATE_LEAK = "LeakOnPurpose"
 
 
 def fail(message):
@@ -105,14 +110,16 @@ class Session:
     def windows(self, *query):
         return self.run("xdotool", "search", "--onlyvisible", *query, check=False).split()
 
-    def start(self):
+    def start(self, binary):
         env = dict(self.env)
+        # The slow unwinder: the suppressions name Qt's functions, which a
+        # stack of frame pointers does not reach (SessionMemoryTest.supp).
         env.update(LC_ALL="C.UTF-8",
                    ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1",
-                   LSAN_OPTIONS=f"suppressions={SUPPRESSIONS}:print_suppressions=1",
+                   LSAN_OPTIONS=f"suppressions={SUPPRESSIONS}:print_suppressions=1:fast_unwind_on_malloc=0",
                    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
         self.log = open(os.path.join(self.work, "program.log"), "w+")
-        self.app = self.processes.start([BINARY], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.app = self.processes.start([binary], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.window = wait_for("the main window", self.main_window, 60)
 
     def main_window(self):
@@ -173,45 +180,97 @@ class Session:
         return code, self.log.read()
 
 
+FREQUENCIES = [str(i) if i % 2 else f"{i}.{i % 7}" for i in range(1, 101)]
+FAILURES = ["abc", "0", "1,5", "1e5000", "-", " ", "1.2.3", "x145", "145x", "1e400",
+            "0.0", "--1", "+-1", "1 000", "e5", ".e", "1e-5000", "0x10", "inf", "nan"]
+
+
+def drive(binary, lengths):
+    """A session of `lengths` calculations, a failure after every fifth: the
+    program's exit code, its output and the seconds the session took."""
+    # Its end, a failure's or ctest's SIGTERM too, ends the desktop and
+    # removes the scratch folder.
+    with private_run("qw-session-") as (processes, work):
+        session = Session(processes, work)
+        session.start(binary)
+        mhz = 1000000
+        last = ""
+        start = time.monotonic()
+        for n, text in enumerate(FREQUENCIES[:lengths]):
+            last = session.calculate(text, expected_length(text, mhz))
+            if n % 5 == 4:
+                session.failure(FAILURES[n // 5], last)
+        took = time.monotonic() - start
+        code, log = session.close()
+    return code, log, took
+
+
+def sanitizer_errors(log):
+    return [line for line in log.splitlines()
+            if "ERROR: AddressSanitizer" in line or "ERROR: LeakSanitizer" in line or "runtime error:" in line]
+
+
+def leak_reports(log):
+    """LeakSanitizer's reports: each "Direct/Indirect leak of" line with its stack."""
+    reports, current = [], None
+    for line in log.splitlines():
+        if line.startswith(("Direct leak of", "Indirect leak of")):
+            current = [line]
+            reports.append(current)
+        elif current is not None and line.lstrip().startswith("#"):
+            current.append(line)
+        else:
+            current = None
+    return reports
+
+
+def suppressed(log):
+    """LeakSanitizer's table of the suppressions it used: count, bytes, pattern."""
+    lines = log.splitlines()
+    if "Suppressions used:" not in lines:
+        return []
+    return [line.strip() for line in lines[lines.index("Suppressions used:") + 2:] if line.strip()[:1].isdigit()]
+
+
+def whole_session():
+    code, log, took = drive(PROGRAM, len(FREQUENCIES))
+    problems = sanitizer_errors(log)
+    if problems or code != 0:
+        print(log[-20000:])
+        fail(f"exit code {code}; " + (problems[0] if problems else "no sanitizer line"))
+    print(f"     100 lengths and 20 boxes in {took:.1f} s; exit 0, no sanitizer report")
+    for line in suppressed(log):
+        print("     suppressed:", line)
+
+
+def own_leak_reported():
+    code, log, _ = drive(LEAKING, 5)
+    reports = leak_reports(log)
+    ours = [report for report in reports if any(DELIBERATE_LEAK in line for line in report)]
+    others = [report for report in reports if report not in ours]
+    # Direct or indirect alike: LeakSanitizer counts a block as indirect when
+    # another leaked block, a suppressed one included, holds its address.
+    if not ours:
+        print(log[-20000:])
+        fail(f"LeakSanitizer did not report the leak made in {DELIBERATE_LEAK} (exit code {code})")
+    if others:
+        print(log[-20000:])
+        fail("a leak other than the deliberate one: " + others[0][0])
+    if code == 0:
+        fail("the leaking build exited 0")
+    besides = [line for line in sanitizer_errors(log) if "LeakSanitizer" not in line]
+    if besides:
+        fail("a sanitizer report besides the leak: " + besides[0])
+    print(f"     reported: {len(ours)} block(s) under {DELIBERATE_LEAK}; exit code {code}")
+
+
 def main():
     if missing_tools(("Xvfb", "openbox", "xdotool", "xclip", "xprop")):
         return 1
-    try:
-        # Its end, a failure's or ctest's SIGTERM too, ends the desktop and
-        # removes the scratch folder.
-        with private_run("qw-session-") as (processes, work):
-            session = Session(processes, work)
-            session.start()
-            mhz = 1000000
-            frequencies = [str(i) if i % 2 else f"{i}.{i % 7}" for i in range(1, 101)]
-            failures = ["abc", "0", "1,5", "1e5000", "-", " ", "1.2.3", "x145", "145x", "1e400",
-                        "0.0", "--1", "+-1", "1 000", "e5", ".e", "1e-5000", "0x10", "inf", "nan"]
-            last = ""
-            start = time.monotonic()
-            for n, text in enumerate(frequencies):
-                last = session.calculate(text, expected_length(text, mhz))
-                if n % 5 == 4:  # a failure after every fifth length
-                    session.failure(failures[n // 5], last)
-            took = time.monotonic() - start
-            code, log = session.close()
-        problems = [line for line in log.splitlines()
-                    if "ERROR: AddressSanitizer" in line or "ERROR: LeakSanitizer" in line
-                    or "runtime error:" in line]
-        lines = log.splitlines()
-        used = []
-        if "Suppressions used:" in lines:  # LSan's table: count, bytes, pattern
-            used = [line for line in lines[lines.index("Suppressions used:") + 2:] if line.strip()[:1].isdigit()]
-        if problems or code != 0:
-            print(log[-20000:])
-            fail(f"exit code {code}; " + (problems[0] if problems else "no sanitizer line"))
-    except Failed as e:
-        print("FAIL:", e, flush=True)
-        return 1
-    print(f"100 lengths and 20 boxes in {took:.1f} s; exit 0, no sanitizer report")
-    for line in used:
-        print("suppressed:", line.strip())
-    print("1 passed, 0 failed")
-    return 0
+    report = Report()
+    report.run("a whole session of the program, with no sanitizer report", whole_session)
+    report.run("a leak of the program's own is reported through the suppressions", own_leak_reported)
+    return report.summary()
 
 
 if __name__ == "__main__":

@@ -48,10 +48,13 @@ id="$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "${metainfo[0]}")"
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 [ "$id" = "$(cached QW_APP_ID)" ] || fail "metainfo id '$id', QW_APP_ID is '$(cached QW_APP_ID)'"
 # The id is the desktop entry's and the Wayland app id's name. AppStream wants
-# one under a domain, which only a publisher has (QW_APP_ID), so exactly that
-# warning is accepted while the id is the plain name.
-validate_args=(--no-net)
-[ "$id" = quarterwave ] && validate_args+=(--override=cid-desktopapp-is-not-rdns=info)
+# one under a domain, and a home page: only a publisher has them (QW_APP_ID,
+# QW_HOMEPAGE), so exactly those warnings are accepted while they are missing.
+# shellcheck source=tests/package/AppStream.sh
+source "$source/tests/package/AppStream.sh"
+override="$(appstream_accepted "${metainfo[0]}")"
+validate_args=(--no-net ${override:+"$override"})
+echo "AppStream $appstream_version, ${override:-no override}"
 # Also checks that the launchable names an installed desktop entry.
 appstreamcli validate-tree "${validate_args[@]}" "$usr" || fail "appstreamcli validate-tree"
 appstreamcli validate "${validate_args[@]}" "${metainfo[0]}" || fail "appstreamcli validate"

@@ -119,15 +119,9 @@ done
 step "lintian"
 [ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, qt6-translations-l10n" ] ||
     fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
-# With no QW_PACKAGE_MAINTAINER the fields stand without an address, which no
-# one but a publisher can give: lintian's two complaints about exactly that are
-# accepted, nothing else.
-lintian_args=(--fail-on error,warning)
-if [[ "$(dpkg-deb -f "$deb" Maintainer)" != *"<"*">"* ]]; then
-    lintian_args+=(--suppress-tags malformed-contact,syntax-error-in-debian-changelog)
-fi
-lintian "${lintian_args[@]}" "$deb" 2>&1 | grep -v '^running with root privileges' || true
-lintian "${lintian_args[@]}" "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
+# Only what a publisher has not given is accepted (Lintian.sh); the other
+# release's lintian: bash scripts/debian-root.sh run 13 -- bash tests/package/Lintian.sh DEB
+bash "$source_dir/tests/package/Lintian.sh" "$deb" || fail "lintian"
 
 step "apt-get install"
 echo "$version" | as_root tee "$marker" >/dev/null
