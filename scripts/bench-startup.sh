@@ -44,7 +44,7 @@ elif [ ${#cases[@]} -eq 0 ]; then
 fi
 wants() { [[ " ${cases[*]} " == *" $1 "* ]]; }
 
-bash scripts/setup.sh >/dev/null
+bash scripts/setup.sh linux >/dev/null
 preset=bench
 marks_args=()
 if [ "$marks" = 1 ]; then

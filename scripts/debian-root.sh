@@ -191,12 +191,12 @@ run() {
       src="$1"; shift
       mount -t tmpfs tmpfs /dev/shm
       mkdir /dev/shm/.host-tmp
-      mount --bind /tmp /dev/shm/.host-tmp
+      mount --rbind /tmp /dev/shm/.host-tmp
       mount -t tmpfs tmpfs /tmp
       case "$src/" in
-        /tmp/*) mkdir -p "$src" && mount --bind "/dev/shm/.host-tmp${src#/tmp}" "$src" ;;
+        /tmp/*) mkdir -p "$src" && mount --rbind "/dev/shm/.host-tmp${src#/tmp}" "$src" ;;
       esac
-      umount /dev/shm/.host-tmp
+      umount -l /dev/shm/.host-tmp
       rmdir /dev/shm/.host-tmp
       ip link set lo up
       cd "$src"

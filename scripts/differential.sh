@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
 done
 case "$cases" in ''|*[!0-9]*) echo "--cases takes a whole number" >&2; exit 2 ;; esac
 
-bash scripts/setup.sh
+bash scripts/setup.sh linux
 build=build/differential
 cmake --preset differential >/dev/null
 cmake --build "$build" -j "$(nproc)" --target QuarterWaveDifferentialTest

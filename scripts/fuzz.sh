@@ -33,7 +33,7 @@ for t in "${targets[@]}"; do
   [ -n "${corpus[$t]:-}" ] || { echo "unknown fuzz target: $t" >&2; exit 2; }
 done
 
-bash scripts/setup.sh
+bash scripts/setup.sh linux
 source scripts/Packages.sh
 # libFuzzer's runtime comes with clang's compiler-rt package.
 install_missing clang libclang-rt-dev

@@ -16,7 +16,7 @@ build="${QW_BUILD_ROOT:-build}"
 . /etc/os-release
 echo "== Debian $VERSION_ID: Qt $(dpkg-query -W -f='${Version}' qt6-base-dev), $(g++ --version | head -1)"
 
-bash scripts/setup.sh
+bash scripts/setup.sh linux
 # The house style is .clang-format, which clang-format 14 (Debian 12) and 19
 # (Debian 13) both keep.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror

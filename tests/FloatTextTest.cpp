@@ -92,9 +92,12 @@ TEST(ScanFloat, SeparatorIsTheArgument)
 
 TEST(StrToFloat, RoundsToNearestExtended)
 {
-    // 0.1 lies between two extended values; the nearer one differs from the double.
+    // 0.1 lies between two extended values; the nearer one differs from the
+    // double. The double is a stored one: where doubles are evaluated at
+    // extended precision (i686, GCC 13 on), the literal 0.1 is not one.
+    const double tenth = 0.1;
     EXPECT_EQ(StrToFloat("0,1", ','), 0.1L);
-    EXPECT_NE(StrToFloat("0,1", ','), static_cast<long double>(0.1));
+    EXPECT_NE(StrToFloat("0,1", ','), static_cast<long double>(tenth));
     // Halfway between 1 and the next extended value: ties go to even, so to 1.
     EXPECT_EQ(StrToFloat("1,00000000000000000005421010862427522170037264004349708557128906250", ','), 1.0L);
     EXPECT_EQ(StrToFloat("1,00000000000000000005421010862427522170037264004349708557128906251", ','),
