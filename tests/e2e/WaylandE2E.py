@@ -27,6 +27,8 @@ from Form import read_layout  # noqa: E402
 WARNING_TITLE = "Внимание!!!"
 WARNING_TEXT = "Проверте правильность данных"
 LENGTHS = {"C": "0.517241379310345", "ru_RU.UTF-8": "0,517241379310345"}
+# A logged message: interface, object id, message, its arguments.
+MESSAGE = re.compile(r"\b(\w+)\W(\d+)\.(\w+)\((.*)\)\s*$")
 
 
 class Program:
@@ -51,8 +53,13 @@ class Program:
             return f.read().decode(errors="replace")
 
     def requests(self, name):
-        """Arguments of each request the client sent by that name, in order."""
-        return re.findall(r"-> xdg_toplevel@\d+\.%s\((.*)\)" % re.escape(name), self.protocol())
+        """Arguments of each xdg_toplevel request the client sent by that
+        name, in order. Only the words and numbers of a logged message are
+        read: libwayland 1.21 writes ` -> xdg_toplevel@20.set_title("")`,
+        1.23 `{Default Queue}  -> xdg_toplevel#20.set_title("")`. The
+        request's name alone tells it from an event."""
+        return [m.group(4) for m in map(MESSAGE.search, self.protocol().splitlines())
+                if m and m.group(1) == "xdg_toplevel" and m.group(3) == name]
 
 
 def run_checks(report, desktop, compositor, program, registry, layout, locale):
@@ -122,7 +129,7 @@ def run_checks(report, desktop, compositor, program, registry, layout, locale):
         try:
             code = program.process.wait(APPEAR_TIMEOUT)
         except subprocess.TimeoutExpired:
-            pointer = [l for l in program.protocol().splitlines() if "wl_pointer@" in l]
+            pointer = [l for l in program.protocol().splitlines() if re.search(r"\bwl_pointer\W\d", l)]
             raise Failed("still running %.0f s after its close button at the right of %s was clicked;"
                          " the last pointer events:\n%s"
                          % (APPEAR_TIMEOUT, app["frame"], "\n".join(pointer[-12:])))

@@ -69,7 +69,15 @@ def descendants(node, predicate=lambda _: True):
 
 
 def role(node):
-    return node.getRoleName()
+    """The role by its AT-SPI number, in pyatspi's words ("push button" for
+    ROLE_PUSH_BUTTON), the same on every release: at-spi2-core's own name
+    for a number may change (2.53 calls 43 "button" where 2.46 says "push
+    button"), the numbers and pyatspi's names for them do not."""
+    try:
+        constant = str(_pyatspi.Role(int(node.getRole())))
+    except KeyError:  # a number newer than this pyatspi
+        return node.getRoleName()
+    return constant.removeprefix("ROLE_").lower().replace("_", " ")
 
 
 def name(node):

@@ -145,6 +145,7 @@ namespace vcl::native {
 void StartToolkit()
 {
     if (QCoreApplication::instance() == nullptr) {
+        vcl::qt::ChooseUtf8CharacterType();
         const vcl::qt::TDisplayChoice choice = vcl::qt::ChooseDisplay();
         QW_MARK("display checked");
         if (!choice.problem.empty())

@@ -43,6 +43,15 @@ inline QWidget* FromHandle(HWND handle) { return reinterpret_cast<QWidget*>(hand
 // separator is not one Windows-1251 character.
 void ReadDecimalSeparator();
 
+// Under a locale whose character type is not UTF-8 (LC_ALL=C,
+// LANG=ru_RU.KOI8-R), sets LC_CTYPE in the environment to a UTF-8 one
+// (ru_RU.UTF-8 where installed, else C.UTF-8), for the toolkit's
+// setlocale(LC_ALL, "") to find: Qt 6 takes every 8-bit text for UTF-8, and
+// from 6.5 on switches the character type itself with four lines of warning.
+// The other categories keep what the user set (the decimal separator too):
+// an LC_ALL is spread over them. Call it before the toolkit starts.
+void ChooseUtf8CharacterType();
+
 // Which of the platforms Qt would try can start: Qt aborts the process when
 // none can reach its display.
 struct TDisplayChoice {
