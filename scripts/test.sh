@@ -34,23 +34,40 @@ logs=build/logs
 rm -rf "$logs"
 mkdir -p "$logs"
 declare -A part_pid part_log
+# The three heavy parts (each builds and runs suites on every core) run side
+# by side only where there are cores for them: one at a time on a small
+# machine, where side by side would only stretch each suite towards its
+# timeout. QW_PARTS sets how many.
+cores="$(nproc)"
+slots="${QW_PARTS:-$((cores >= 12 ? 3 : cores >= 6 ? 2 : 1))}"
+mkfifo "$logs/.slots"
+exec {slots_fd}<>"$logs/.slots"
+rm "$logs/.slots"
+for ((i = 0; i < slots; i++)); do echo >&"$slots_fd"; done
+# start_part NAME [heavy] CMD...: CMD into NAME's log, in a session of its own
+# so that the whole part can be stopped; a heavy one once a slot is free.
 start_part() {
   local name="$1"
   shift
   part_log[$name]="$logs/$name.log"
-  # A session of its own, so that the whole part can be stopped.
-  setsid "$@" >"${part_log[$name]}" 2>&1 </dev/null &
+  if [ "$1" = heavy ]; then
+    shift
+    setsid bash -c 'read -r -u 3 _; rc=0; "$@" || rc=$?; echo >&3; exit "$rc"' heavy "$@" \
+      3<&"$slots_fd" >"${part_log[$name]}" 2>&1 </dev/null &
+  else
+    setsid "$@" >"${part_log[$name]}" 2>&1 </dev/null &
+  fi
   part_pid[$name]=$!
 }
 # The Windows builds, their suites and, under Wine, the shipped Windows files.
-start_part windows env QW_TESTED_RELEASE=build/tested-release bash scripts/test-windows.sh
-start_part "debian-$other" bash scripts/debian-root.sh run "$other" -- \
+start_part windows heavy env QW_TESTED_RELEASE=build/tested-release bash scripts/test-windows.sh
+start_part "debian-$other" heavy bash scripts/debian-root.sh run "$other" -- \
   env QW_BUILD_ROOT="build/debian-$other" bash scripts/test-linux.sh "$deb"
-start_part piuparts-12 bash scripts/debian-root.sh piuparts 12 "$deb"
-start_part piuparts-13 bash scripts/debian-root.sh piuparts 13 "$deb"
 # The same namespaces as the root's, so that neither run's Orca or X servers
 # meet the other's, nor those of another run of the test command.
-start_part "debian-$host" bash scripts/debian-root.sh run "$host" -- bash scripts/test-linux.sh "$deb"
+start_part "debian-$host" heavy bash scripts/debian-root.sh run "$host" -- bash scripts/test-linux.sh "$deb"
+start_part piuparts-12 bash scripts/debian-root.sh piuparts 12 "$deb"
+start_part piuparts-13 bash scripts/debian-root.sh piuparts 13 "$deb"
 # Stopped with the run, whichever way it ends.
 trap 'for p in "${part_pid[@]}"; do kill -- "-$p" 2>/dev/null || true; done' EXIT
 
