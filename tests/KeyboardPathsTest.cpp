@@ -115,12 +115,19 @@ TEST_P(KeyboardPathsTest, UnitAndLengthAfterTheKeys)
     std::vector<TBox> boxes;
     QPointer<QMessageBox> answered;
     int ticks = 0;
+    int unactivated = 0;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr)
             return;
         if (box != answered) {
+            // The platform makes a shown box the active window a moment later,
+            // as a window manager does; a box still inactive after half a
+            // second is judged as it is.
+            if (QApplication::activeWindow() != box && ++unactivated < 50)
+                return;
+            unactivated = 0;
             answered = box;
             ticks = 0;
             boxes.push_back({box->windowTitle() + u": "_s + box->text(),
