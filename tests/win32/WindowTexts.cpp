@@ -61,7 +61,8 @@ BOOL CALLBACK ListWindow(HWND window, LPARAM)
 BOOL CALLBACK FindButton(HWND child, LPARAM data)
 {
     Press& press = *reinterpret_cast<Press*>(data);
-    if (IsWindowVisible(child) && IsWindowEnabled(child) && CompareStringOrdinal(ClassName(child).c_str(), -1, L"Button", -1, TRUE) == CSTR_EQUAL &&
+    if (IsWindowVisible(child) && IsWindowEnabled(child) &&
+        CompareStringOrdinal(ClassName(child).c_str(), -1, L"Button", -1, TRUE) == CSTR_EQUAL &&
         Text(child) == press.label) {
         press.button = child;
         return FALSE;
