@@ -46,9 +46,10 @@ for target in i686 x86_64; do
         for root in HKCU HKLM; do
             for view in 32 64; do
                 wine_run reg query "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_code" \
-                    /v "$value" /reg:$view 2>/dev/null | tr -d '\r'
+                    /v "$value" /reg:$view 2>/dev/null | tr -d '\r' || true
             done
-        done | grep -q "$value.*REG_SZ.*$homepage$" || fail "no $value $homepage"
+        done >"$work/links"
+        grep -q "$value.*REG_SZ.*$homepage$" "$work/links" || fail "no $value $homepage"
     done
     wine_run msiexec /x "$(windows_path "$msi")" /qn >"$work/msiexec.log" 2>&1 || fail "removal"
 done
