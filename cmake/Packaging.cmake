@@ -28,6 +28,15 @@ if(WIN32)
   # SOURCE_DATE_EPOCH is the commit's time in a release (scripts/release.sh).
   string(UUID QW_MSI_PACKAGE_CODE NAMESPACE ${QW_MSI_UPGRADE_CODE}
          NAME "package ${PROJECT_VERSION} ${arch} $ENV{SOURCE_DATE_EPOCH}" TYPE SHA1 UPPER)
+  # The publisher's home page (README, "Publishing") as the links of the
+  # Add/Remove Programs entry; left out when none is given.
+  set(QW_MSI_ARP_LINKS "")
+  if(QW_HOMEPAGE)
+    string(REPLACE "&" "&amp;" url "${QW_HOMEPAGE}")
+    foreach(property ARPURLINFOABOUT ARPHELPLINK)
+      string(APPEND QW_MSI_ARP_LINKS "    <Property Id=\"${property}\" Value=\"${url}\"/>\n")
+    endforeach()
+  endif()
   if(arch STREQUAL "x86_64")
     set(QW_MSI_WIN64 yes)
   else()

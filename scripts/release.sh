@@ -7,6 +7,12 @@
 #   bash scripts/release.sh -DQW_PACKAGE_MAINTAINER="Name <address>"
 # QW_RELEASE_BUILD (default build/release-files) and QW_DIST (default dist) move the
 # build trees and the output.
+#
+# Authenticode: with QW_SIGN_CERT (the certificate and its chain, PEM) and
+# QW_SIGN_KEY (its private key, PEM), each exe and each installer is signed
+# with osslsigncode, and time-stamped when QW_SIGN_TIMESTAMP_URL names a
+# time-stamp server. Without them nothing is signed and the files are
+# reproducible.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +34,18 @@ fi
 export LC_ALL=C TZ=UTC
 umask 022
 
+if [ -n "${QW_SIGN_CERT:-}${QW_SIGN_KEY:-}" ]; then
+  [ -f "${QW_SIGN_CERT:-}" ] && [ -f "${QW_SIGN_KEY:-}" ] || { echo "QW_SIGN_CERT and QW_SIGN_KEY name no files" >&2; exit 2; }
+  install_missing osslsigncode
+fi
+# Signs a Windows file in place, when the publisher gave a certificate.
+sign() {
+  [ -n "${QW_SIGN_CERT:-}" ] || return 0
+  osslsigncode sign -certs "$QW_SIGN_CERT" -key "$QW_SIGN_KEY" -h sha256 -n "$2" \
+    ${QW_SIGN_TIMESTAMP_URL:+-ts "$QW_SIGN_TIMESTAMP_URL"} -in "$1" -out "$1.signed" >/dev/null
+  mv "$1.signed" "$1"
+}
+
 rm -rf "$build" "$dist"
 mkdir -p "$build" "$dist"
 # Neither tree's path may reach the binaries; the later option wins where
@@ -46,6 +64,9 @@ echo "== Debian package"
 )
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/linux/CMakeCache.txt")"
 program="$(cat "$build/linux/ProgramName")"
+# The publisher's home page, given to the Linux configure, is the installers' too.
+homepage="$(sed -n 's/^QW_HOMEPAGE:[A-Z]*=//p' "$build/linux/CMakeCache.txt")"
+title="$(sed -n 's/^ *Application->Title = "\(.*\)";$/\1/p' app/Project1.cpp)"
 cp "$build/linux/${program}_${version}_amd64.deb" "$dist/"
 
 for target in i686 x86_64; do
@@ -54,13 +75,15 @@ for target in i686 x86_64; do
   (
     unset CPPFLAGS LDFLAGS
     export CXXFLAGS="$prefix_map"
-    cmake -S "$source_dir" --preset "windows-$target" -B "$build/windows-$target" -DQW_BUILD_TESTS=OFF >/dev/null
+    cmake -S "$source_dir" --preset "windows-$target" -B "$build/windows-$target" -DQW_BUILD_TESTS=OFF \
+      -DQW_HOMEPAGE="$homepage" >/dev/null
     cmake --build "$build/windows-$target" -j "$jobs" >"$build/windows-$target.log" 2>&1 ||
       { tail -30 "$build/windows-$target.log"; exit 1; }
   )
   stage="$build/stage-$target"
   mkdir -p "$stage"
   "$target-w64-mingw32-strip" -o "$stage/$program.exe" "$build/windows-$target/app/$program.exe"
+  sign "$stage/$program.exe" "$title"
   # Notepad before Windows 10 reads UTF-8 only with a byte-order mark, and
   # lines only with CR LF.
   sed "s/@VERSION@/$version/g; s/@PROGRAM@/$program/g" packaging/windows/README.txt.in |
@@ -68,12 +91,25 @@ for target in i686 x86_64; do
     >"$stage/README.txt"
   python3 -c 'import sys; sys.stdout.buffer.write(sys.stdin.buffer.read().replace(b"\n", b"\r\n"))' \
     <LICENSE >"$stage/LICENSE"
+  # The run-time linked into the exe, and the notices its licences ask for:
+  # mingw-w64's, as the Debian package that built it states them.
+  {
+    cat packaging/NOTICES.txt
+    printf '\n\nThe notices of mingw-w64 (its run-time and winpthreads), from %s:\n\n' \
+      /usr/share/doc/mingw-w64-common/copyright
+    cat /usr/share/doc/mingw-w64-common/copyright
+  } | python3 -c 'import sys; sys.stdout.buffer.write(sys.stdin.buffer.read().replace(b"\n", b"\r\n"))' \
+    >"$stage/NOTICES.txt"
   python3 scripts/release-zip.py "$dist/$name.zip" "$SOURCE_DATE_EPOCH" \
-    "$name/$program.exe=$stage/$program.exe" "$name/README.txt=$stage/README.txt" "$name/LICENSE=$stage/LICENSE"
+    "$name/$program.exe=$stage/$program.exe" "$name/README.txt=$stage/README.txt" "$name/LICENSE=$stage/LICENSE" \
+    "$name/NOTICES.txt=$stage/NOTICES.txt"
   # The installer holds the same stripped exe as the zip.
   case "$target" in i686) msi_arch=x86 ;; x86_64) msi_arch=x64 ;; esac
   python3 scripts/release-msi.py "$dist/$name.msi" "$SOURCE_DATE_EPOCH" "$msi_arch" \
-    "$build/windows-$target/program.wxs" "$stage/$program.exe" app/MainIcon.ico
+    "$build/windows-$target/program.wxs" packaging/windows/ui "$stage/$program.exe" app/MainIcon.ico \
+    "$stage/LICENSE" "$stage/NOTICES.txt"
+  # Last, once every table is in: the signature covers them all.
+  sign "$dist/$name.msi" "$title"
 done
 
 (cd "$dist" && sha256sum -- *.deb *.zip *.msi >SHA256SUMS)

@@ -74,3 +74,5 @@ done
 # The release files themselves: each zip's exe and each installer, on this
 # display; those of QW_TESTED_RELEASE when the caller has made them already.
 bash tests/package/WindowsReleaseTest.sh "$build" ${QW_TESTED_RELEASE:+"$QW_TESTED_RELEASE"}
+# Signed with a throwaway certificate: verified, started and installed.
+bash tests/package/SigningTest.sh "$build"

@@ -58,7 +58,8 @@ for target in i686 x86_64; do
     name="quarterwave-$version-windows-$target"
     zip="$dist/$name.zip"
     entries="$(python3 -c 'import sys, zipfile; print(" ".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")"
-    [ "$entries" = "$name/quarterwave.exe $name/README.txt $name/LICENSE" ] || fail "$name.zip holds $entries"
+    [ "$entries" = "$name/quarterwave.exe $name/README.txt $name/LICENSE $name/NOTICES.txt" ] ||
+        fail "$name.zip holds $entries"
     (cd "$unpacked" && python3 -m zipfile -e "$zip" .)
     exe="$unpacked/$name/quarterwave.exe"
     "$target-w64-mingw32-objdump" -t "$exe" | grep -q 'no symbols' || fail "$name: the exe is not stripped"
@@ -88,6 +89,8 @@ for target in i686 x86_64; do
 done
 [ "$(property UpgradeCode)" = "$(msiinfo export "$dist/quarterwave-$version-windows-i686.msi" Property |
     sed -n 's/^UpgradeCode\t\(.*\)\r$/\1/p')" ] || fail "the two installers do not replace each other"
+
+bash "$source_dir/tests/package/NoticesTest.sh" "$first/build" "$dist" || fail "the notices"
 
 # No path of either build tree or of the sources in anything shipped.
 if grep -rlaF -e "$work" -e "$source_dir" "$unpacked"; then

@@ -131,6 +131,63 @@ for icon in sorted(icons):
 EOF
 }
 unix_path() { realpath -m "$(WINEPREFIX="$QW_WINEPREFIX" winepath -u "$1" 2>/dev/null)"; }
+# The package read through Wine's own msi.dll (tests/win32/PackageInfo.cpp).
+# Wine hands out the summary's strings in the process's ANSI code page, not
+# in the summary's own, so the Russian locale's 1251 shows them as a Russian
+# Windows does.
+package_info() { LC_ALL=ru_RU.UTF-8 wine_run "$build_root/windows-x86_64/tests/win32/PackageInfo.exe" "$@" 2>/dev/null; }
+# What the desktop shows, and a press of a button by its label (tests/win32/WindowTexts.cpp).
+window_texts() { wine_run "$build_root/windows-x86_64/tests/win32/WindowTexts.exe" "$@" 2>/dev/null; }
+# Waits until the visible windows show each of the given texts, each a whole
+# title or control text; QW_SCREENSHOTS=DIR keeps a picture of the screen as
+# NAME.png there.
+expect_dialog() {
+    local name="$1" text missing
+    shift
+    for _ in $(seq 100); do
+        window_texts >"$work/windows" || true
+        missing=""
+        for text in "$@"; do
+            grep -qxF -e "window	$text" -e "  Static	$text" -e "  Button	$text" "$work/windows" || missing="$text"
+        done
+        if [ -z "$missing" ]; then
+            [ -z "${QW_SCREENSHOTS:-}" ] || { mkdir -p "$QW_SCREENSHOTS" && import -window root "$QW_SCREENSHOTS/$name.png"; }
+            return 0
+        fi
+        sleep 0.2
+    done
+    fail "no \"$missing\" on the $name page; on screen: $(cat "$work/windows")"
+}
+press() { window_texts press "$1" || fail "no button \"$1\": $(window_texts)"; }
+# Every string of the package as Windows Installer reads it: the summary,
+# and each table added after wixl (packaging/windows/ui), row for row as its
+# file has it, so that a string stored in any other code page shows.
+check_package_texts() {
+    local target="$1" msi="$2" language platform idt table columns
+    package_info summary "$(windows_path "$msi")" >"$work/summary" || fail "$msi: no summary information"
+    language="$(package_info query "$(windows_path "$msi")" \
+        "SELECT \`Value\` FROM \`Property\` WHERE \`Property\` = 'ProductLanguage'" | tr -d '\r')"
+    case "$target" in i686) platform=Intel ;; x86_64) platform=x64 ;; esac
+    python3 - "$work/summary" "$title" "$version" "$platform;$language" <<'EOF' || fail "$msi: summary information"
+import sys
+summary = dict(line.rstrip("\r\n").split("=", 1) for line in open(sys.argv[1], encoding="utf-8"))
+title, version, template = sys.argv[2:]
+for pid, name, ok in (("3", "Subject", summary.get("3") == f"{title} {version}"),
+                      ("6", "Comments", f"«{title}» {version}" in summary.get("6", "")),
+                      ("7", "Template", summary.get("7") == template)):
+    if not ok:
+        sys.exit(f"{name} reads {summary.get(pid)!r}")
+EOF
+    for idt in "$source_dir"/packaging/windows/ui/*.idt; do
+        table="$(basename "$idt" .idt)"
+        columns="$(head -1 "$idt" | sed 's/[^\t]*/`&`/g; s/\t/, /g')"
+        package_info query "$(windows_path "$msi")" "SELECT $columns FROM \`$table\`" | tr -d '\r' | sort >"$work/table" ||
+            fail "$msi: no table $table"
+        tail -n +4 "$idt" | sort | diff - "$work/table" >"$work/table.diff" ||
+            fail "$msi: table $table as Windows Installer reads it:
+$(cat "$work/table.diff")"
+    done
+}
 
 profile="$(wine_run cmd /c echo %USERPROFILE% 2>/dev/null | tr -d '\r')"
 profile="$(unix_path "$profile")"
@@ -155,9 +212,13 @@ for target in i686 x86_64; do
     msi="$dist/$name.msi"
     product_code="$(msiinfo export "$msi" Property | sed -n 's/^ProductCode\t\(.*\)\r$/\1/p')"
     [ -n "$product_code" ] || fail "$name.msi: no ProductCode"
+    check_package_texts "$target" "$msi"
     wine_run msiexec /i "$(windows_path "$msi")" /qn >"$work/msiexec.log" 2>&1 ||
         fail "msiexec /i $name.msi: $(cat "$work/msiexec.log")"
     cmp "$installed" "$zipped" || fail "$name.msi installed another exe than the zip's"
+    for file in LICENSE NOTICES.txt; do
+        cmp "$(dirname "$installed")/$file" "$(dirname "$zipped")/$file" || fail "$name.msi: $file is not the zip's"
+    done
     [ -f "$shortcut" ] || fail "no Start menu shortcut \"$title\": $(ls "$(dirname "$shortcut")")"
     wine_run "$build_root/windows-$target/tests/win32/ShortcutInfo.exe" "$(windows_path "$shortcut")" \
         >"$work/shortcut" 2>/dev/null || fail "cannot read the shortcut"
@@ -190,4 +251,50 @@ wine_run msiexec /x "$(windows_path "$msi")" /qn >"$work/msiexec.log" 2>&1 ||
 snapshot >"$work/after"
 diff "$work/before" "$work/after" >"$work/left" || fail "left behind:
 $(cat "$work/left")"
+
+# As a user installs it: msiexec with its whole interface, the dialogs read
+# and their buttons pressed from outside.
+echo "== the installer's dialogs"
+wine_run msiexec /i "$(windows_path "$msi")" >"$work/msiexec.log" 2>&1 &
+installer=$!
+expect_dialog welcome "$title $version" "Установка программы «$title» $version" "Установить" "Отмена"
+press "Установить"
+expect_dialog finish "Программа «$title» установлена" "Ее можно запустить из меню «Пуск»: ярлык «$title»." "Готово"
+[ -f "$installed" ] && [ -f "$shortcut" ] || fail "the finish page shows, but the program or its shortcut is missing"
+press "Готово"
+wait "$installer" || fail "msiexec /i with its dialogs: $(cat "$work/msiexec.log")"
+wine_run msiexec /x "$(windows_path "$msi")" >"$work/msiexec.log" 2>&1 &
+installer=$!
+expect_dialog removed "Программа «$title» удалена" "Готово"
+press "Готово"
+wait "$installer" || fail "msiexec /x with its dialogs: $(cat "$work/msiexec.log")"
+snapshot >"$work/after"
+diff "$work/before" "$work/after" >"$work/left" || fail "left behind by the removal with dialogs:
+$(cat "$work/left")"
+
+# A newer version installed: this one refuses to replace it, and names both
+# versions in the launch condition's text, formatted as the user sees it.
+echo "== downgrade refused"
+newer="$work/newer.msi"
+cp "$msi" "$newer"
+msibuild "$newer" -q "UPDATE \`Property\` SET \`Value\` = '99.0.0' WHERE \`Property\` = 'ProductVersion'" \
+    -q "UPDATE \`Property\` SET \`Value\` = '{00000000-0000-4000-8000-000000000099}' WHERE \`Property\` = 'ProductCode'"
+wine_run msiexec /i "$(windows_path "$newer")" /qn >"$work/msiexec.log" 2>&1 ||
+    fail "the newer package: $(cat "$work/msiexec.log")"
+package_info conditions "$(windows_path "$msi")" | tr -d '\r' >"$work/conditions" || fail "cannot open $msi"
+grep -qF "0	Уже установлена более новая версия программы «$title»: 99.0.0. Этот установщик ставит версию $version;" \
+    "$work/conditions" || fail "downgrade: $(cat "$work/conditions")"
+wine_run msiexec /i "$(windows_path "$msi")" /qn >"$work/msiexec.log" 2>&1 && fail "$msi installed over version 99.0.0"
+wine_run msiexec /x "$(windows_path "$newer")" /qn >"$work/msiexec.log" 2>&1 || fail "removing the newer package"
+
+# Windows XP refused, with the launch condition's message; Windows 7 not.
+echo "== Windows XP refused"
+vista="Программа «$title» работает в Windows Vista и более новых версиях Windows."
+wine_run winecfg -v winxp64 >/dev/null 2>&1
+package_info conditions "$(windows_path "$msi")" | tr -d '\r' >"$work/conditions" || fail "cannot open $msi"
+grep -qxF "0	$vista" "$work/conditions" || fail "Windows XP: $(cat "$work/conditions")"
+wine_run msiexec /i "$(windows_path "$msi")" /qn >"$work/msiexec.log" 2>&1 && fail "$msi installed on Windows XP"
+wine_run winecfg -v win7 >/dev/null 2>&1
+package_info conditions "$(windows_path "$msi")" | tr -d '\r' >"$work/conditions" || fail "cannot open $msi"
+grep -qxF "1	$vista" "$work/conditions" || fail "Windows 7: $(cat "$work/conditions")"
 echo "Windows release OK: both zips' exes and both installers, installed, started and removed"
