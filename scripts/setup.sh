@@ -30,12 +30,14 @@ release_packages=(
   cmake g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools
 )
-# The Windows suites under Wine (scripts/test-windows.sh), the roots of the
-# other release and Debian's installation tester, all installed before the
-# test command's parts start side by side, each of which would wait for apt.
+# The Windows suites under Wine (scripts/test-windows.sh) and its signing
+# test, the roots of the other release and Debian's installation tester, all
+# installed before the test command's parts start side by side, each of which
+# would wait for apt.
 machine_packages=(
   googletest wine wine64 wine32:i386
   debootstrap iproute2 piuparts
+  osslsigncode openssl
 )
 
 source "$(dirname "$0")/Packages.sh"
