@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <iosfwd>
 #include <string_view>
 
 // Extended: the x87's 80-bit format, which the calculation's digits rest on.
@@ -63,6 +64,9 @@ public:
     bool IsInf() const { return kind_ == TKind::Infinite; }
     bool IsFinite() const { return kind_ == TKind::Zero || kind_ == TKind::Finite; }
     bool SignBit() const { return negative_; }
+
+    // For test failures: the parts in hexadecimal, "0x8p-3" for 1.
+    friend std::ostream& operator<<(std::ostream& out, const TSoftExtended& x);
 
 private:
     friend struct detail::TSoftAccess;

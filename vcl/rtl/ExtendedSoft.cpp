@@ -6,6 +6,7 @@
 
 #include <mpfr.h>
 
+#include <ostream>
 #include <string>
 
 namespace vcl {
@@ -192,6 +193,21 @@ bool operator<(const TSoftExtended& a, const TSoftExtended& b)
 {
     TNumber x(a), y(b);
     return mpfr_less_p(x, y) != 0;
+}
+
+std::ostream& operator<<(std::ostream& out, const TSoftExtended& x)
+{
+    if (x.IsNan())
+        return out << "nan";
+    if (x.SignBit())
+        out << '-';
+    if (x.IsInf())
+        return out << "inf";
+    const TExtendedParts parts = detail::TSoftAccess::Parts(x);
+    const auto flags = out.flags();
+    out << "0x" << std::hex << parts.significand << std::dec << 'p' << parts.exponent;
+    out.flags(flags);
+    return out;
 }
 
 TExtendedParts Decompose(const Extended& x) { return detail::TSoftAccess::Parts(x); }
