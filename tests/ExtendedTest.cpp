@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,14 @@ TEST(Extended, ContractExamples)
     EXPECT_EQ(ReadDecimal(false, "15", -1), 1.5);
     const Extended beyond = ReadDecimal(true, "1", 4933);
     EXPECT_TRUE(vcl::IsInf(beyond) && vcl::SignBit(beyond));
+    EXPECT_EQ(vcl::ExactDouble(0.75), 0.75);
+    EXPECT_EQ(vcl::ExactDouble(Compose(false, 1, -1074)), 0x1p-1074);
+    EXPECT_EQ(vcl::ExactDouble(Extended(1) / 3), std::nullopt);
+    EXPECT_EQ(vcl::ExactDouble(Compose(false, 1, -1075)), std::nullopt);
+    EXPECT_EQ(vcl::ExactDouble(std::numeric_limits<double>::infinity()), std::nullopt);
+    // Just past the double's 53 bits, and just past DBL_MAX.
+    EXPECT_EQ(vcl::ExactDouble(Compose(false, 0x8000000000000400, -63)), std::nullopt);
+    EXPECT_EQ(vcl::ExactDouble(Compose(false, 1, 1024)), std::nullopt);
 }
 
 // Compose and Decompose are each other's inverse on every kind of finite

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string_view>
 
 // Extended: the x87's 80-bit format, which the calculation's digits rest on.
@@ -102,6 +103,18 @@ inline bool IsNan(Extended x) { return std::isnan(x); }
 inline bool IsInf(Extended x) { return std::isinf(x); }
 inline bool IsFinite(Extended x) { return std::isfinite(x); }
 inline bool SignBit(Extended x) { return std::signbit(x); }
+#endif
+
+// x as a double, when a double holds it exactly: 0.75 -> 0.75, 2^-1074 ->
+// 2^-1074; Extended(1) / 3, 2^-1075 and infinities -> none.
+#ifdef VCL_SOFT_EXTENDED
+std::optional<double> ExactDouble(const Extended& x);
+#else
+inline std::optional<double> ExactDouble(Extended x)
+{
+    const double d = static_cast<double>(x);
+    return static_cast<long double>(d) == x && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
 #endif
 
 // A finite value's parts: |x| = significand x 2^exponent, the significand's

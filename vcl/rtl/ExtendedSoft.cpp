@@ -6,6 +6,9 @@
 
 #include <mpfr.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <ostream>
 #include <string>
 
@@ -211,6 +214,20 @@ std::ostream& operator<<(std::ostream& out, const TSoftExtended& x)
 }
 
 TExtendedParts Decompose(const Extended& x) { return detail::TSoftAccess::Parts(x); }
+
+std::optional<double> ExactDouble(const Extended& x)
+{
+    if (!x.IsFinite())
+        return std::nullopt;
+    const TExtendedParts parts = Decompose(x);
+    // The double's least bit: 2^(top - 52), or 2^-1074 below its normals.
+    const int top = parts.exponent + 63;
+    const int shift = std::max(top - 52, -1074) - parts.exponent;
+    if (top > 1023 || shift >= 64 || (shift > 0 && (parts.significand & ((std::uint64_t(1) << shift) - 1)) != 0))
+        return parts.significand == 0 ? std::optional<double>(parts.negative ? -0.0 : 0.0) : std::nullopt;
+    const double magnitude = std::ldexp(static_cast<double>(parts.significand), parts.exponent);
+    return parts.negative ? -magnitude : magnitude;
+}
 
 Extended Compose(bool negative, std::uint64_t significand, int exponent)
 {

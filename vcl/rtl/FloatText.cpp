@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -70,6 +71,8 @@ namespace {
 // Powers of ten that the extended format holds exactly (5^27 < 2^64).
 constexpr int ExactPowers = 27;
 
+#ifdef VCL_SOFT_EXTENDED
+// Made once: each Compose is a call into MPFR.
 const Extended& PowerOfTen(int n)
 {
     static const auto powers = [] {
@@ -81,6 +84,20 @@ const Extended& PowerOfTen(int n)
     }();
     return powers[static_cast<std::size_t>(n)];
 }
+#else
+// A constant table: a guarded static costs the short path a third of its time.
+constexpr auto Powers = [] {
+    std::array<Extended, ExactPowers + 1> p{};
+    Extended power = 1;
+    for (auto& entry : p) {
+        entry = power;
+        power *= 10;
+    }
+    return p;
+}();
+
+constexpr Extended PowerOfTen(int n) { return Powers[static_cast<std::size_t>(n)]; }
+#endif
 
 // The exact-operand shortcut: with at most 19 significant digits the mantissa
 // is an exact extended value, and so is 10^k for k <= 27; one multiplication
@@ -153,17 +170,6 @@ void StoreRounded(char* digits, int keep, bool up, int exponent10, TDecimalDigit
         --keep;
     result.digits.assign(digits, static_cast<std::size_t>(keep));
     result.exponent = exponent10 + 1;
-}
-
-// The value as a double, if it is one (and normal, which the shortest
-// digits below need); read from its parts, so long double plays no part.
-std::optional<double> NormalDouble(const TExtendedParts& parts)
-{
-    constexpr std::uint64_t BelowDouble = (std::uint64_t(1) << 11) - 1;  // the bits a double lacks
-    const int top = parts.exponent + 63;
-    if ((parts.significand & BelowDouble) != 0 || top < -1022 || top > 1023)
-        return std::nullopt;
-    return std::ldexp(static_cast<double>(parts.significand >> 11), parts.exponent + 11);
 }
 
 // The shortest digits that read back as the same double: every decimal of
@@ -246,15 +252,17 @@ std::string ExactDigits(std::uint64_t significand, int exponent, int& exponent10
 TDecimalDigits RoundToDigits(const Extended& value, int precision)
 {
     TDecimalDigits result;
-    const TExtendedParts parts = Decompose(value);
-    result.negative = parts.negative && parts.significand != 0;
-    if (parts.significand == 0)
+    result.negative = SignBit(value) && value != 0;
+    if (value == 0)
         return result;
-    if (const auto asDouble = NormalDouble(parts); asDouble && RoundShortest(*asDouble, precision, result))
+    // A double's shortest digits need it to be normal.
+    if (const auto asDouble = ExactDouble(value);
+        asDouble && std::fabs(*asDouble) >= DBL_MIN && RoundShortest(std::fabs(*asDouble), precision, result))
         return result;
 
     // With every digit at hand, ties away from zero need only the first
     // digit dropped: 5 or more rounds up, whatever follows.
+    const TExtendedParts parts = Decompose(value);
     int exponent10 = 0;
     std::string digits = ExactDigits(parts.significand, parts.exponent, exponent10);
     const auto keep = static_cast<std::size_t>(precision);
