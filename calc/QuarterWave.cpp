@@ -29,7 +29,7 @@ AnsiString CalcQuarterWave(const AnsiString& frequencyText, const AnsiString& un
         // The value read, its product and the quotient stay extended; only the
         // frequency and the length are rounded to double when stored.
         const double frequency = vcl::StoreDouble(vcl::FaultMultiply(StrToFloat(frequencyText), unit.multiplier));
-        const long double quotient = vcl::FaultDivide(SpeedOfLight, frequency);
+        const Extended quotient = vcl::FaultDivide(SpeedOfLight, frequency);
         const double length = vcl::StoreDouble(vcl::FaultDivide(quotient, QuarterWave));
         return FloatToStr(length);
     }

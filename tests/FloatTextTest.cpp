@@ -15,7 +15,12 @@
 
 namespace {
 
+using vcl::Compose;
 using vcl::ScanFloat;
+
+// The x87 format's own ends, as its bits give them.
+const Extended ExtendedMax = Compose(false, ~std::uint64_t(0), 16384 - 64);
+const Extended LeastSubnormal = Compose(false, 1, -16445);
 
 struct TScanCase {
     const char* text;
@@ -96,30 +101,42 @@ TEST(StrToFloat, RoundsToNearestExtended)
     // double. The double is a stored one: where doubles are evaluated at
     // extended precision (i686, GCC 13 on), the literal 0.1 is not one.
     const double tenth = 0.1;
-    EXPECT_EQ(StrToFloat("0,1", ','), 0.1L);
-    EXPECT_NE(StrToFloat("0,1", ','), static_cast<long double>(tenth));
+    EXPECT_EQ(StrToFloat("0,1", ','), Compose(false, 0xCCCCCCCCCCCCCCCD, -67));
+    EXPECT_NE(StrToFloat("0,1", ','), Extended(tenth));
     // Halfway between 1 and the next extended value: ties go to even, so to 1.
-    EXPECT_EQ(StrToFloat("1,00000000000000000005421010862427522170037264004349708557128906250", ','), 1.0L);
-    EXPECT_EQ(StrToFloat("1,00000000000000000005421010862427522170037264004349708557128906251", ','),
-              std::nextafter(1.0L, 2.0L));
+    const Extended aboveOne = Compose(false, 0x8000000000000001, -63);
+    EXPECT_EQ(StrToFloat("1,00000000000000000005421010862427522170037264004349708557128906250", ','), 1);
+    EXPECT_EQ(StrToFloat("1,00000000000000000005421010862427522170037264004349708557128906251", ','), aboveOne);
+    // The same tie, read a digit at a time past the 20th: one rounding, not two.
+    EXPECT_EQ(
+        StrToFloat("1,0000000000000000000542101086242752217003726400434970855712890625" + std::string(2000, '0'), ','),
+        1);
+    EXPECT_EQ(
+        StrToFloat("1,0000000000000000000542101086242752217003726400434970855712890625" + std::string(2000, '0') + "1",
+                   ','),
+        aboveOne);
 }
 
 TEST(StrToFloat, RangeOfTheExtendedFormat)
 {
-    EXPECT_EQ(StrToFloat("1,18973149535723176502e4932", ','), std::numeric_limits<long double>::max());
+    EXPECT_EQ(StrToFloat("1,18973149535723176502e4932", ','), ExtendedMax);
     // The largest value plus half an ulp is about 1.189731495357231765053e4932.
-    EXPECT_EQ(StrToFloat("1,18973149535723176505e4932", ','), std::numeric_limits<long double>::max());
+    EXPECT_EQ(StrToFloat("1,18973149535723176505e4932", ','), ExtendedMax);
     EXPECT_THROW(StrToFloat("1,18973149535723176506e4932", ','), EOverflow);
     EXPECT_THROW(StrToFloat("-1e4933", ','), EOverflow);
-    EXPECT_EQ(StrToFloat("1e-4960", ','), 0.0L);  // underflow is no fault
-    EXPECT_GT(StrToFloat("4e-4951", ','), 0.0L);  // a subnormal survives
+    EXPECT_EQ(StrToFloat("1e-4960", ','), 0);  // underflow is no fault
+    // Gradual underflow down to 2^-16445, about 3.645e-4951; below half of it, zero.
+    EXPECT_EQ(StrToFloat("4e-4951", ','), LeastSubnormal);
+    EXPECT_EQ(StrToFloat("1,8225997659412373012642029668097099081995254078467816718604902435e-4951", ','), 0);
+    EXPECT_EQ(StrToFloat("1,8225997659412373012642029668097099081995254078467816718604902436e-4951", ','),
+              LeastSubnormal);
 }
 
 TEST(StrToFloat, ContractExamples)
 {
-    EXPECT_EQ(StrToFloat(" -1,5e3 ", ','), -1500.0L);
-    EXPECT_EQ(StrToFloat(",", ','), 0.0L);
-    EXPECT_EQ(StrToFloat("5e", ','), 5.0L);
+    EXPECT_EQ(StrToFloat(" -1,5e3 ", ','), -1500);
+    EXPECT_EQ(StrToFloat(",", ','), 0);
+    EXPECT_EQ(StrToFloat("5e", ','), 5);
     for (const char* bad : {"1.5", "1 000", "1e5000", ""})
         EXPECT_THROW(StrToFloat(bad, ','), EConvertError) << bad;
     EXPECT_THROW(StrToFloat("1e4933", ','), EOverflow);
@@ -128,45 +145,48 @@ TEST(StrToFloat, ContractExamples)
 TEST(StrToFloat, OneArgumentFormFollowsDecimalSeparator)
 {
     DecimalSeparator = ',';
-    EXPECT_EQ(StrToFloat("2,5"), 2.5L);
+    EXPECT_EQ(StrToFloat("2,5"), 2.5);
     EXPECT_THROW(StrToFloat("2.5"), EConvertError);
     DecimalSeparator = '.';
-    EXPECT_EQ(StrToFloat("2.5"), 2.5L);
+    EXPECT_EQ(StrToFloat("2.5"), 2.5);
 }
 
 struct TWriteCase {
-    long double value;
+    Extended value;
     const char* expected;
 };
 
 TEST(FloatToStr, GeneralFormatWithFifteenDigits)
 {
     const TWriteCase cases[] = {
-        {0.0L, "0"},
-        {-0.0L, "0"},
-        {0.75L, "0,75"},
-        {-0.75L, "-0,75"},
-        {75000.0L, "75000"},
-        {25.0L, "25"},
-        {0.0001L, "0,0001"},
-        {0.000099999999999999995L, "0,0001"},  // rounds up into fixed notation
-        {0.0000999999999999L, "9,99999999999E-5"},
-        {2.5e-5L, "2,5E-5"},
-        {7.5e16L, "7,5E16"},
-        {1e15L, "1E15"},
-        {999999999999999.0L, "999999999999999"},
-        {999999999999999.5L, "1E15"},  // the carry moves it to scientific
-        {123456789012345678.0L, "1,23456789012346E17"},
-        {1.0L / 3, "0,333333333333333"},
-        {2.0L / 3, "0,666666666666667"},
-        {100.0L, "100"},
-        {1e-300L, "1E-300"},
-        {7.5e307L, "7,5E307"},
-        {std::ldexp(1.0L, -22), "2,38418579101563E-7"},  // exact tie, away from zero
-        {-std::ldexp(1.0L, -22), "-2,38418579101563E-7"},
-        {0.125L, "0,125"},
-        {1.5e-323L, "1,5E-323"},
-        {static_cast<double>(1.5e-323L), "1,48219693752374E-323"},  // a double subnormal,
+        {0.0, "0"},
+        {-0.0, "0"},
+        {0.75, "0,75"},
+        {-0.75, "-0,75"},
+        {75000.0, "75000"},
+        {25.0, "25"},
+        {0.0001, "0,0001"},
+        {std::nextafter(0.0001, 0.0), "0,0001"},  // rounds up into fixed notation
+        {0.0000999999999999, "9,99999999999E-5"},
+        {2.5e-5, "2,5E-5"},
+        {7.5e16, "7,5E16"},
+        {1e15, "1E15"},
+        {999999999999999.0, "999999999999999"},
+        {999999999999999.5, "1E15"},  // the carry moves it to scientific
+        {123456789012345678.0, "1,23456789012346E17"},
+        {Extended(1) / 3, "0,333333333333333"},
+        {Extended(2) / 3, "0,666666666666667"},
+        {100.0, "100"},
+        {1e-300, "1E-300"},
+        {7.5e307, "7,5E307"},
+        {std::ldexp(1.0, -22), "2,38418579101563E-7"},  // exact tie, away from zero
+        {-std::ldexp(1.0, -22), "-2,38418579101563E-7"},
+        {0.125, "0,125"},
+        {Compose(false, 0xC24E60B5B7F1528C, -1136), "1,5E-323"},  // the extended nearest 1.5e-323
+        {1.5e-323, "1,48219693752374E-323"},                      // a double subnormal, 3 x 2^-1074
+        // The format's ends, every digit of them expanded.
+        {ExtendedMax, "1,18973149535723E4932"},
+        {LeastSubnormal, "3,64519953188247E-4951"},
     };
     for (const TWriteCase& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -178,31 +198,31 @@ TEST(FloatToStr, ExactTiesRoundAwayOthersToNearest)
 {
     // 1.0000000000000005 is not a double: the nearest double is just below the
     // tie, so it must round down. 2^-22's expansion is exactly 16 digits.
-    EXPECT_EQ(FloatToStr(static_cast<double>(1.0000000000000005L), ','), "1");
-    // Exact integers in the extended format: the tie goes up even where the
-    // kept digit is even, and a carry can add a digit.
-    EXPECT_EQ(FloatToStr(9999999999999985.0L, ','), "9,99999999999999E15");
-    EXPECT_EQ(FloatToStr(9999999999999995.0L, ','), "1E16");
-    EXPECT_EQ(FloatToStr(1000000000000002.5L, ','), "1E15");
-    EXPECT_EQ(FloatToStr(100000000000002.5L, ','), "100000000000003");
+    EXPECT_EQ(FloatToStr(1.0000000000000005, ','), "1");
+    // Exact in the extended format, not in double: the tie goes up even
+    // where the kept digit is even, and a carry can add a digit.
+    EXPECT_EQ(FloatToStr(Extended(9999999999999985), ','), "9,99999999999999E15");
+    EXPECT_EQ(FloatToStr(Extended(9999999999999995), ','), "1E16");
+    EXPECT_EQ(FloatToStr(Compose(false, 2000000000000005, -1), ','), "1E15");
+    EXPECT_EQ(FloatToStr(Compose(false, 200000000000005, -1), ','), "100000000000003");
     // Just off a tie: nearest, whichever way.
-    EXPECT_EQ(FloatToStr(std::nextafter(100000000000002.5L, 0.0L), ','), "100000000000002");
+    EXPECT_EQ(FloatToStr(Compose(false, (std::uint64_t(200000000000005) << 16) - 1, -17), ','), "100000000000002");
 }
 
 TEST(FloatToStr, ContractExamples)
 {
-    EXPECT_EQ(FloatToStr(0.75L, ','), "0,75");
-    EXPECT_EQ(FloatToStr(2.5e-5L, ','), "2,5E-5");
-    EXPECT_EQ(FloatToStr(7.5e16L, ','), "7,5E16");
-    EXPECT_EQ(FloatToStr(75000.0L, ','), "75000");
+    EXPECT_EQ(FloatToStr(0.75, ','), "0,75");
+    EXPECT_EQ(FloatToStr(2.5e-5, ','), "2,5E-5");
+    EXPECT_EQ(FloatToStr(7.5e16, ','), "7,5E16");
+    EXPECT_EQ(FloatToStr(75000.0, ','), "75000");
 }
 
 TEST(FloatToStr, NoGroupSeparatorsAndTheSeparatorIsTheArgument)
 {
-    EXPECT_EQ(FloatToStr(123456789012345.0L, '.'), "123456789012345");
-    EXPECT_EQ(FloatToStr(1234.5L, '.'), "1234.5");
+    EXPECT_EQ(FloatToStr(123456789012345.0, '.'), "123456789012345");
+    EXPECT_EQ(FloatToStr(1234.5, '.'), "1234.5");
     DecimalSeparator = ',';
-    EXPECT_EQ(FloatToStr(1234.5L), "1234,5");
+    EXPECT_EQ(FloatToStr(1234.5), "1234,5");
     DecimalSeparator = '.';
 }
 
@@ -266,10 +286,12 @@ TEST(RoundToDigits, AgreesWithTheExactExpansionOnManyDoubles)
             values.push_back(d);
     }
     // Doubles around 16-digit decimals that end in 5: where the tie decides.
+    // strtod rounds each once, so every platform draws the same doubles.
     for (int i = 0; i < 50000; ++i) {
-        const auto d16 = static_cast<long double>(1000000000000000 + next() % 9000000000000000) * 10 + 5;
+        const std::uint64_t d16 = (1000000000000000 + next() % 9000000000000000) * 10 + 5;
         const int exponent = static_cast<int>(next() % 40) - 30;
-        const double tie = static_cast<double>(d16 * std::pow(10.0L, exponent - 16));
+        const std::string decimal = std::to_string(d16) + "e" + std::to_string(exponent - 16);
+        const double tie = std::strtod(decimal.c_str(), nullptr);
         values.push_back(tie);
         values.push_back(std::nextafter(tie, 0.0));
         values.push_back(std::nextafter(tie, 1e300));

@@ -30,6 +30,11 @@ const TCase Cases[] = {
     {"1e-303", "кГц", "7,5E307"},
     // Extended intermediates: plain double arithmetic ends in ...462.
     {"8,2", "МГц", "9,14634146341463"},
+    // Where long double is not the x87 format, plain double arithmetic gives
+    // ...952 here, and the next row reads as DBL_MAX: in 64 bits the text lands
+    // exactly on DBL_MAX's half ulp, and the store takes that tie to 2^1024.
+    {"18,5312", "кГц", "4047,22845795199"},
+    {"17976931348623158079e286", "кГц", nullptr},
     // Length exactly 2^-22: the tie at the 16th digit rounds away from zero.
     {"314572800", "МГц", "2,38418579101563E-7"},
     {",5", "МГц", "150"},

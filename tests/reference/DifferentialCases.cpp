@@ -77,6 +77,21 @@ private:
     std::mt19937_64 engine_;
 };
 
+// GMP's unsigned long is 32 bits on armhf: a 64-bit value goes in and out in halves.
+mpz_class FromU64(std::uint64_t v)
+{
+    mpz_class r = static_cast<unsigned long>(v >> 32);
+    r <<= 32;
+    return r + static_cast<unsigned long>(v & 0xFFFFFFFF);
+}
+
+std::uint64_t ToU64(const mpz_class& v)
+{
+    const mpz_class high = v >> 32;
+    const mpz_class low = v - (high << 32);
+    return std::uint64_t(high.get_ui()) << 32 | low.get_ui();
+}
+
 // value = digits * 10^exponent
 struct Decimal {
     std::string digits;
@@ -87,7 +102,7 @@ Decimal ExactDecimal(double x)
 {
     int binaryExponent = 0;
     const double fraction = std::frexp(std::fabs(x), &binaryExponent);
-    mpz_class v = static_cast<unsigned long>(std::ldexp(fraction, 53));
+    mpz_class v = FromU64(static_cast<std::uint64_t>(std::ldexp(fraction, 53)));
     binaryExponent -= 53;
     Decimal d;
     if (binaryExponent >= 0) {
@@ -364,7 +379,7 @@ private:
             mpz_class hi = mpz_class("9999999999999999") / five;
             if (hi >= mpz_class(1) << 53)
                 hi = (mpz_class(1) << 53) - 1;
-            mpz_class odd = lo + static_cast<unsigned long>(r_.Below(mpz_class(hi - lo + 1).get_ui()));
+            mpz_class odd = lo + FromU64(r_.Below(ToU64(hi - lo + 1)));
             if (u == 0) {  // a whole number must end in 5 itself
                 odd += 5 - mpz_class(odd % 10);
                 if (odd > hi)
@@ -372,15 +387,15 @@ private:
             } else if (mpz_even_p(odd.get_mpz_t())) {
                 odd += odd < hi ? 1 : -1;
             }
-            const double length = std::ldexp(static_cast<double>(odd.get_ui()), -static_cast<int>(u));
+            const double length = std::ldexp(static_cast<double>(ToU64(odd)), -static_cast<int>(u));
             return ForLength(sign.empty() ? length : -length, unit, r_.Between(-2, 2));
         }
         default: {
             // f exactly halfway between two doubles, or a hair either side, where the
             // two neighbours give lengths either side of a 15-digit rounding edge, so
             // the double rounding of f shows in the text.
-            const unsigned long leading = 100000000000000 + r_.Below(900000000000000);
-            const mpz_class edge = mpz_class(leading) * 10 + 5;
+            const std::uint64_t leading = 100000000000000 + r_.Below(900000000000000);
+            const mpz_class edge = FromU64(leading) * 10 + 5;
             mpz_class num;  // L = edge * 10^-K, so f = 7.5e7 * 10^K / edge = num / edge
             mpz_ui_pow_ui(num.get_mpz_t(), 10, static_cast<unsigned long>(r_.Between(0, 20)));
             num *= 75000000;

@@ -4,18 +4,18 @@
 
 namespace vcl::detail {
 
-long double NotFinite(long double result, long double a, long double b)
+Extended NotFinite(const Extended& result, const Extended& a, const Extended& b)
 {
-    if (std::isnan(result))
+    if (IsNan(result))
         throw EInvalidOp("Invalid floating point operation");
-    if (!std::isinf(a) && !std::isinf(b))
+    if (!IsInf(a) && !IsInf(b))
         throw EOverflow("Floating point overflow");
     return result;
 }
 
-long double ByZero(long double a, long double b)
+Extended ByZero(const Extended& a, const Extended& b)
 {
-    if (std::isnan(a) || a == 0)
+    if (IsNan(a) || a == 0)
         throw EInvalidOp("Invalid floating point operation");
     (void)b;
     throw EZeroDivide("Floating point division by zero");

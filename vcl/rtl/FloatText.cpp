@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <charconv>
-#include <clocale>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
-#include <locale.h>
+#include <vector>
 
 namespace vcl {
 
@@ -29,69 +26,6 @@ void SkipSpaces(std::string_view text, std::size_t& pos)
 {
     while (pos < text.size() && text[pos] == ' ')
         ++pos;
-}
-
-#ifdef _WIN32
-// mingw has no strtold_l, and its strtold expects the C runtime's current
-// decimal point: the normal form is written with that point instead.
-const char* NormalPoint() { return std::localeconv()->decimal_point; }
-long double ReadNormal(const std::string& normal) { return std::strtold(normal.c_str(), nullptr); }
-#else
-// A C locale of our own: the toolkit sets the global one from the user's
-// environment, and strtold would then expect the user's separator.
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale;
-}
-
-const char* NormalPoint() { return "."; }
-long double ReadNormal(const std::string& normal) { return strtold_l(normal.c_str(), nullptr, CLocale()); }
-#endif
-
-// Scientific digits of |value|: "d.ddd" with `precision` digits after the point.
-// Returns the digits without the point and sets the decimal exponent of d.
-std::string ScientificDigits(long double value, int precision, int& exponent10)
-{
-    char small[64];
-    std::string large;
-    char* first = small;
-    std::size_t size = sizeof small;
-    if (precision + 16 > static_cast<int>(sizeof small)) {
-        large.resize(static_cast<std::size_t>(precision) + 16);
-        first = large.data();
-        size = large.size();
-    }
-    std::to_chars_result r;
-    // The double path is several times faster, and every length we print is a double.
-    const double asDouble = static_cast<double>(value);
-    if (static_cast<long double>(asDouble) == value)
-        r = std::to_chars(first, first + size, asDouble, std::chars_format::scientific, precision);
-    else
-        r = std::to_chars(first, first + size, value, std::chars_format::scientific, precision);
-    const char* e = std::find(first, r.ptr, 'e');
-    std::string digits;
-    digits.reserve(static_cast<std::size_t>(precision) + 1);
-    digits += first[0];
-    if (e > first + 1)
-        digits.append(first + 2, static_cast<std::size_t>(e - (first + 2)));
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent10);
-    return digits;
-}
-
-// How many significant decimal digits the exact expansion of |value| can have.
-int ExactDigitBound(long double value, int exponent10)
-{
-    int e2 = 0;
-    const long double m = std::frexp(value, &e2);
-    auto mantissa = static_cast<std::uint64_t>(std::ldexp(m, 64));
-    int lowBit = e2 - 64;
-    while ((mantissa & 1u) == 0) {
-        mantissa >>= 1;
-        ++lowBit;
-    }
-    // 2^-k has exactly k decimal places, so the last digit sits at 10^lowBit.
-    return lowBit >= 0 ? exponent10 + 1 : exponent10 - lowBit + 1;
 }
 
 }  // namespace
@@ -137,26 +71,38 @@ namespace {
 // Powers of ten that the extended format holds exactly (5^27 < 2^64).
 constexpr int ExactPowers = 27;
 
-constexpr long double PowerOfTen(int n)
+#ifdef VCL_SOFT_EXTENDED
+// Made once: each Compose is a call into MPFR.
+const Extended& PowerOfTen(int n)
 {
-    long double p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
+    static const auto powers = [] {
+        std::array<Extended, ExactPowers + 1> p{};
+        std::uint64_t five = 1;
+        for (int i = 0; i <= ExactPowers; ++i, five *= 5)
+            p[static_cast<std::size_t>(i)] = Compose(false, five, i);
+        return p;
+    }();
+    return powers[static_cast<std::size_t>(n)];
+}
+#else
+// A constant table: a guarded static costs the short path a third of its time.
+constexpr auto Powers = [] {
+    std::array<Extended, ExactPowers + 1> p{};
+    Extended power = 1;
+    for (auto& entry : p) {
+        entry = power;
+        power *= 10;
+    }
     return p;
-}
+}();
 
-template <std::size_t... I>
-constexpr auto MakePowers(std::index_sequence<I...>)
-{
-    return std::array<long double, sizeof...(I)>{PowerOfTen(static_cast<int>(I))...};
-}
-
-constexpr auto Powers = MakePowers(std::make_index_sequence<ExactPowers + 1>());
+constexpr Extended PowerOfTen(int n) { return Powers[static_cast<std::size_t>(n)]; }
+#endif
 
 // The exact-operand shortcut: with at most 19 significant digits the mantissa
 // is an exact extended value, and so is 10^k for k <= 27; one multiplication
 // or division of exact operands is correctly rounded.
-std::optional<long double> ConvertShort(const TScannedFloat& scanned)
+std::optional<Extended> ConvertShort(const TScannedFloat& scanned)
 {
     std::uint64_t mantissa = 0;
     int digits = 0;
@@ -170,34 +116,36 @@ std::optional<long double> ConvertShort(const TScannedFloat& scanned)
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
         }
     }
-    long double value = static_cast<long double>(mantissa);
+    Extended value = mantissa;
     if (mantissa != 0) {
         if (exponent > ExactPowers || exponent < -ExactPowers)
             return std::nullopt;
-        value = exponent >= 0 ? value * Powers[static_cast<std::size_t>(exponent)]
-                              : value / Powers[static_cast<std::size_t>(-exponent)];
+        value = exponent >= 0 ? value * PowerOfTen(exponent) : value / PowerOfTen(-exponent);
     }
     return scanned.negative ? -value : value;
 }
 
 }  // namespace
 
-long double ConvertScanned(const TScannedFloat& scanned)
+Extended ConvertScanned(const TScannedFloat& scanned)
 {
     if (const auto value = ConvertShort(scanned))
         return *value;
-    std::string normal;
-    normal.reserve(scanned.intDigits.size() + scanned.fracDigits.size() + 12);
-    if (scanned.negative)
-        normal += '-';
-    normal += scanned.intDigits.empty() ? std::string_view("0") : scanned.intDigits;
-    if (!scanned.fracDigits.empty()) {
-        normal += NormalPoint();
-        normal += scanned.fracDigits;
+    std::string digits;
+    digits.reserve(scanned.intDigits.size() + scanned.fracDigits.size());
+    digits += scanned.intDigits;
+    digits += scanned.fracDigits;
+    // Zeros at either end only move the exponent; the reader need not see them.
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        const Extended zero = 0;
+        return scanned.negative ? -zero : zero;
     }
-    normal += 'e';
-    normal += std::to_string(scanned.exponent);
-    return ReadNormal(normal);
+    const std::size_t last = digits.find_last_not_of('0');
+    const long long exponent = static_cast<long long>(scanned.exponent) -
+                               static_cast<long long>(scanned.fracDigits.size()) +
+                               static_cast<long long>(digits.size() - 1 - last);
+    return ReadDecimal(scanned.negative, std::string_view(digits).substr(first, last + 1 - first), exponent);
 }
 
 namespace {
@@ -229,14 +177,12 @@ void StoreRounded(char* digits, int keep, bool up, int exponent10, TDecimalDigit
 // back too, so no rounding boundary of `precision` digits separates the two.
 // The one case left open is the boundary itself, a tie: precision+1 digits
 // ending in 5, which can stand for an exact value on either side of it.
-bool RoundShortest(long double magnitude, int precision, TDecimalDigits& result)
+bool RoundShortest(double magnitude, int precision, TDecimalDigits& result)
 {
-    const double asDouble = static_cast<double>(magnitude);
-    if (precision < 15 || static_cast<long double>(asDouble) != magnitude ||
-        asDouble < std::numeric_limits<double>::min())
+    if (precision < 15)
         return false;
     char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, asDouble, std::chars_format::scientific);
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
     const char* e = std::find(buffer, r.ptr, 'e');
     char digits[20];
     int n = 0;
@@ -255,35 +201,75 @@ bool RoundShortest(long double magnitude, int precision, TDecimalDigits& result)
     return true;
 }
 
+// Every decimal digit of significand x 2^exponent, exactly: the integer
+// significand x 2^exponent, or significand x 5^-exponent scaled by
+// 10^exponent, held in base 10^9. Sets the decimal exponent of the first
+// digit, d.ddd x 10^exponent10. At most some 11,500 digits (an extended
+// subnormal); a double needs at most 767.
+std::string ExactDigits(std::uint64_t significand, int exponent, int& exponent10)
+{
+    constexpr std::uint32_t Base = 1000000000;
+    std::vector<std::uint32_t> limbs;  // least significant first
+    for (std::uint64_t rest = significand; rest != 0; rest /= Base)
+        limbs.push_back(static_cast<std::uint32_t>(rest % Base));
+    // Factors below 2^31 keep limb x factor + carry within 64 bits.
+    const auto multiply = [&limbs](std::uint32_t factor) {
+        std::uint64_t carry = 0;
+        for (std::uint32_t& limb : limbs) {
+            const std::uint64_t x = std::uint64_t(limb) * factor + carry;
+            limb = static_cast<std::uint32_t>(x % Base);
+            carry = x / Base;
+        }
+        for (; carry != 0; carry /= Base)
+            limbs.push_back(static_cast<std::uint32_t>(carry % Base));
+    };
+    int scale = 0;
+    if (exponent >= 0) {
+        for (int left = exponent; left > 0; left -= 30)
+            multiply(std::uint32_t(1) << std::min(left, 30));
+    } else {
+        constexpr std::uint32_t Pow5[] = {1,     5,      25,      125,     625,      3125,      15625,
+                                          78125, 390625, 1953125, 9765625, 48828125, 244140625, 1220703125};
+        for (int left = -exponent; left > 0; left -= 13)
+            multiply(Pow5[std::min(left, 13)]);
+        scale = exponent;
+    }
+    std::string digits = std::to_string(limbs.back());
+    digits.reserve(digits.size() + 9 * (limbs.size() - 1));
+    for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+        char group[9];
+        std::uint32_t limb = limbs[i];
+        for (int k = 8; k >= 0; --k, limb /= 10)
+            group[k] = static_cast<char>('0' + limb % 10);
+        digits.append(group, sizeof group);
+    }
+    exponent10 = scale + static_cast<int>(digits.size()) - 1;
+    return digits;
+}
+
 }  // namespace
 
-TDecimalDigits RoundToDigits(long double value, int precision)
+TDecimalDigits RoundToDigits(const Extended& value, int precision)
 {
     TDecimalDigits result;
-    result.negative = std::signbit(value) && value != 0;
+    result.negative = SignBit(value) && value != 0;
     if (value == 0)
         return result;
-    const long double magnitude = std::fabs(value);
-    if (RoundShortest(magnitude, precision, result))
+    // A double's shortest digits need it to be normal.
+    if (const auto asDouble = ExactDouble(value);
+        asDouble && std::fabs(*asDouble) >= DBL_MIN && RoundShortest(std::fabs(*asDouble), precision, result))
         return result;
 
-    // Two more digits than asked, correctly rounded, decide every case but one:
-    // when they read "50" the exact value may lie on either side of the tie.
+    // With every digit at hand, ties away from zero need only the first
+    // digit dropped: 5 or more rounds up, whatever follows.
+    const TExtendedParts parts = Decompose(value);
     int exponent10 = 0;
-    std::string digits = ScientificDigits(magnitude, precision + 1, exponent10);
+    std::string digits = ExactDigits(parts.significand, parts.exponent, exponent10);
     const auto keep = static_cast<std::size_t>(precision);
-    bool up = digits[keep] >= '5';
-    if (digits[keep] == '5' && digits[keep + 1] == '0') {
-        const int bound = ExactDigitBound(magnitude, exponent10);
-        if (bound > precision + 2) {
-            int exponentExact = 0;
-            const std::string exact = ScientificDigits(magnitude, bound - 1, exponentExact);
-            // Below the tie when digit precision+1 is a 4 (the "50" was rounded up).
-            up = exact[keep] == '5';
-        }
-        // Otherwise the two extra digits are exact: an exact tie, which goes up.
-    }
-    StoreRounded(digits.data(), precision, up, exponent10, result);
+    if (digits.size() <= keep)
+        StoreRounded(digits.data(), static_cast<int>(digits.size()), false, exponent10, result);
+    else
+        StoreRounded(digits.data(), precision, digits[keep] >= '5', exponent10, result);
     return result;
 }
 

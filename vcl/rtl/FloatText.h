@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "vcl/rtl/Extended.h"
+
 // The stages behind StrToFloat and FloatToStr, each testable on its own.
 // None of them consults the C library's locale: the separator is an argument.
 namespace vcl {
@@ -22,9 +24,10 @@ struct TScannedFloat {
 std::optional<TScannedFloat> ScanFloat(std::string_view text, char decimalSeparator);
 
 // Converts scanned parts to the nearest extended value (ties to even), the
-// way the x87 rounds. Returns an infinity when the value is beyond the
-// extended range; tiny values go to subnormals or zero without notice.
-long double ConvertScanned(const TScannedFloat& scanned);
+// way the x87 rounds, in one rounding whatever the number of digits. Returns
+// an infinity when the value is beyond the extended range; tiny values go to
+// subnormals or zero without notice.
+Extended ConvertScanned(const TScannedFloat& scanned);
 
 // A value rounded to a number of significant digits: value = 0.digits x 10^exponent.
 struct TDecimalDigits {
@@ -35,7 +38,9 @@ struct TDecimalDigits {
 
 // Rounds the exact binary value to `precision` digits; an exact tie rounds
 // away from zero (2^-22 = 2.384185791015625e-7 gives 238418579101563, E -6).
-TDecimalDigits RoundToDigits(long double value, int precision);
+// The digits are the value's own, whatever the compiler's long double is:
+// 1/3 as a double gives 333333333333333, E 0, everywhere.
+TDecimalDigits RoundToDigits(const Extended& value, int precision);
 
 // The general format: fixed for -3 <= E <= precision, otherwise scientific,
 // exponents without '+' or leading zeros. With ',' and precision 15:

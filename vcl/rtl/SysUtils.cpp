@@ -1,7 +1,5 @@
 #include "vcl/rtl/SysUtils.h"
 
-#include <cmath>
-
 #include "vcl/rtl/FloatText.h"
 
 char DecimalSeparator = '.';
@@ -19,29 +17,29 @@ constexpr const char* PathDelimiters = "/";
 
 }  // namespace
 
-long double StrToFloat(const AnsiString& S, char decimalSeparator)
+Extended StrToFloat(const AnsiString& S, char decimalSeparator)
 {
     const auto scanned = vcl::ScanFloat(S, decimalSeparator);
     if (!scanned)
         throw EConvertError("'" + S + "' is not a valid floating point value");
-    const long double value = vcl::ConvertScanned(*scanned);
-    if (std::isinf(value))
+    const Extended value = vcl::ConvertScanned(*scanned);
+    if (vcl::IsInf(value))
         throw EOverflow("'" + S + "' is beyond the extended range");
     return value;
 }
 
-long double StrToFloat(const AnsiString& S) { return StrToFloat(S, DecimalSeparator); }
+Extended StrToFloat(const AnsiString& S) { return StrToFloat(S, DecimalSeparator); }
 
-AnsiString FloatToStr(long double Value, char decimalSeparator)
+AnsiString FloatToStr(const Extended& Value, char decimalSeparator)
 {
-    if (std::isnan(Value))
+    if (vcl::IsNan(Value))
         return "NAN";
-    if (std::isinf(Value))
-        return Value > 0 ? "INF" : "-INF";
+    if (vcl::IsInf(Value))
+        return vcl::SignBit(Value) ? "-INF" : "INF";
     return vcl::FormatGeneral(vcl::RoundToDigits(Value, GeneralPrecision), GeneralPrecision, decimalSeparator);
 }
 
-AnsiString FloatToStr(long double Value) { return FloatToStr(Value, DecimalSeparator); }
+AnsiString FloatToStr(const Extended& Value) { return FloatToStr(Value, DecimalSeparator); }
 
 AnsiString ExtractFileName(const AnsiString& FileName)
 {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string_view>
 
+#include "vcl/rtl/Extended.h"
 #include "vcl/rtl/System.h"
 
 // The regional decimal separator, used both to read and to write numbers.
@@ -71,13 +72,13 @@ class EInvalidOp : public EMathError {
 // where either side of the separator may be empty, but not the whole mantissa.
 // With ',' as separator: " -1,5e3 " -> -1500, "," -> 0, "5e" -> 5;
 // "1.5", "1 000", "1e5000", "" throw EConvertError; "1e4933" throws EOverflow.
-long double StrToFloat(const AnsiString& S, char decimalSeparator);
-long double StrToFloat(const AnsiString& S);
+Extended StrToFloat(const AnsiString& S, char decimalSeparator);
+Extended StrToFloat(const AnsiString& S);
 
 // Writes a value with 15 significant digits, the shortest of fixed and
 // scientific as the general format chooses. With ',' as separator:
 // 0.75 -> "0,75", 2.5e-5 -> "2,5E-5", 7.5e16 -> "7,5E16", 75000 -> "75000".
-AnsiString FloatToStr(long double Value, char decimalSeparator);
-AnsiString FloatToStr(long double Value);
+AnsiString FloatToStr(const Extended& Value, char decimalSeparator);
+AnsiString FloatToStr(const Extended& Value);
 
 #endif
