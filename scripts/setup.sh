@@ -38,6 +38,9 @@ machine_packages=(
   googletest wine wine64 wine32:i386
   debootstrap iproute2 piuparts
   osslsigncode openssl
+  # The ARM builds (scripts/test-arm.sh).
+  qemu-user-static g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
+  libmpfr-dev:arm64 libgmp-dev:arm64 libmpfr-dev:armhf libgmp-dev:armhf
 )
 
 source "$(dirname "$0")/Packages.sh"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Linux half of the test command, on this machine's release: the house
 # formatting, the sanitizer build and every suite of it, the Debian package
-# installed, started and removed, and each fuzz target for a bounded time.
+# installed, started and removed, the calculation's suites on the software
+# extended type, and each fuzz target for a bounded time.
 #
 #   test-linux.sh DEB
 #
@@ -29,6 +30,14 @@ check() { "$@" || failed+=("$*"); }
 # The Debian package that ships: installed, started, one calculation, removed.
 # It waits for any other package test on this machine.
 check bash tests/package/PackageTest.sh "$deb"
+# The calculation on the layer's software extended type, which ARM builds use,
+# with this machine's compiler: the same suites must give the same answers.
+soft_extended() {
+  cmake --preset soft-extended -B "$build/soft-extended" >/dev/null &&
+    cmake --build "$build/soft-extended" -j "$(nproc)"
+}
+check soft_extended
+check ctest --test-dir "$build/soft-extended" --output-on-failure --no-tests=error -j "$(nproc)"
 # Each fuzz target for a bounded time; scripts/fuzz.sh --seconds N runs longer.
 check env QW_BUILD_ROOT="$build" bash scripts/fuzz.sh --seconds 20
 # Last, so that its summary closes the part. Each test carries its own timeout.

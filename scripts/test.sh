@@ -8,9 +8,9 @@
 #
 # The parts that do not depend on each other run side by side, each into a
 # log of its own under build/logs/, printed whole when all have ended: the
-# Windows suites, the other release's Linux suites, Debian's installation
-# tester on each release, and this machine's Linux suites, whose ctest
-# summary closes the run.
+# Windows suites, the other release's Linux suites, the ARM builds under
+# qemu, Debian's installation tester on each release, and this machine's
+# Linux suites, whose ctest summary closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -34,8 +34,8 @@ logs=build/logs
 rm -rf "$logs"
 mkdir -p "$logs"
 declare -A part_pid part_log
-# The three heavy parts (each builds and runs suites on every core) run side
-# by side only where there are cores for them: one at a time on a small
+# The heavy parts (each builds and runs suites on every core) run side by
+# side only as far as there are cores for them: one at a time on a small
 # machine, where side by side would only stretch each suite towards its
 # timeout. QW_PARTS sets how many.
 cores="$(nproc)"
@@ -66,13 +66,16 @@ start_part "debian-$other" heavy bash scripts/debian-root.sh run "$other" -- \
 # The same namespaces as the root's, so that neither run's Orca or X servers
 # meet the other's, nor those of another run of the test command.
 start_part "debian-$host" heavy bash scripts/debian-root.sh run "$host" -- bash scripts/test-linux.sh "$deb"
+# The calculation built for 64-bit and 32-bit ARM, its suites and the
+# differential against the exact reference under qemu.
+start_part arm heavy bash scripts/test-arm.sh
 start_part piuparts-12 bash scripts/debian-root.sh piuparts 12 "$deb"
 start_part piuparts-13 bash scripts/debian-root.sh piuparts 13 "$deb"
 # Stopped with the run, whichever way it ends.
 trap 'for p in "${part_pid[@]}"; do kill -- "-$p" 2>/dev/null || true; done' EXIT
 
 failed=()
-for name in windows "debian-$other" piuparts-12 piuparts-13 "debian-$host"; do
+for name in windows "debian-$other" arm piuparts-12 piuparts-13 "debian-$host"; do
   rc=0
   wait "${part_pid[$name]}" || rc=$?
   unset "part_pid[$name]"
