@@ -20,7 +20,9 @@ for target in i686 x86_64; do
     (cd "$work" && python3 -m zipfile -e "$zip" "$target")
     exe="$(ls "$work/$target"/*/*.exe)"
     # The notices shipped are the tree's, followed by mingw-w64's own.
-    tr -d '\r' <"$(dirname "$exe")/NOTICES.txt" | head -n "$(wc -l <"$notices")" | cmp -s - "$notices" ||
+    # Through a file: head leaving a pipe early would fail tr under pipefail.
+    tr -d '\r' <"$(dirname "$exe")/NOTICES.txt" >"$work/$target.notices"
+    head -n "$(wc -l <"$notices")" "$work/$target.notices" | cmp -s - "$notices" ||
         fail "$target: the zip's NOTICES.txt does not begin with packaging/NOTICES.txt"
     grep -q 'Files: mingw-w64-libraries/winpthreads/' "$(dirname "$exe")/NOTICES.txt" ||
         fail "$target: the zip's NOTICES.txt holds no winpthreads notice"
