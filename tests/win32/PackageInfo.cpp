@@ -16,16 +16,9 @@
 
 #include <string>
 
-namespace {
+#include "tests/win32/PrintLine.h"
 
-void Print(const std::wstring& line)
-{
-    const std::wstring text = line + L"\n";
-    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), static_cast<DWORD>(utf8.size() - 1), &written, nullptr);
-}
+namespace {
 
 std::wstring RecordString(MSIHANDLE record, UINT field)
 {
@@ -59,9 +52,9 @@ int Summary(const wchar_t* package)
             std::wstring text(++size, L'\0');
             MsiSummaryInfoGetPropertyW(summary, id, &type, &number, &time, text.data(), &size);
             text.resize(size);
-            Print(std::to_wstring(id) + L"=" + text);
+            PrintLine(std::to_wstring(id) + L"=" + text);
         } else if (type == VT_I2 || type == VT_I4) {
-            Print(std::to_wstring(id) + L"=" + std::to_wstring(number));
+            PrintLine(std::to_wstring(id) + L"=" + std::to_wstring(number));
         }
     }
     MsiCloseHandle(summary);
@@ -80,7 +73,7 @@ int Query(const wchar_t* package, const wchar_t* sql)
             const UINT fields = MsiRecordGetFieldCount(record);
             for (UINT field = 1; field <= fields; ++field)
                 line += (field > 1 ? L"\t" : L"") + RecordString(record, field);
-            Print(line);
+            PrintLine(line);
             MsiCloseHandle(record);
         }
         status = 0;
@@ -114,7 +107,7 @@ int Conditions(const wchar_t* package)
             std::wstring text(++size, L'\0');
             MsiFormatRecordW(install, message, text.data(), &size);
             text.resize(size);
-            Print(std::wstring(holds == MSICONDITION_TRUE ? L"1" : L"0") + L"\t" + text);
+            PrintLine(std::wstring(holds == MSICONDITION_TRUE ? L"1" : L"0") + L"\t" + text);
             MsiCloseHandle(message);
             MsiCloseHandle(row);
         }

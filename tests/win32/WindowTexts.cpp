@@ -10,16 +10,9 @@
 
 #include <string>
 
-namespace {
+#include "tests/win32/PrintLine.h"
 
-void Print(const std::wstring& line)
-{
-    const std::wstring text = line + L"\n";
-    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), static_cast<DWORD>(utf8.size() - 1), &written, nullptr);
-}
+namespace {
 
 std::wstring Text(HWND window)
 {
@@ -45,14 +38,14 @@ struct Press {
 BOOL CALLBACK ListChild(HWND child, LPARAM)
 {
     if (IsWindowVisible(child))
-        Print(L"  " + ClassName(child) + L"\t" + Text(child));
+        PrintLine(L"  " + ClassName(child) + L"\t" + Text(child));
     return TRUE;
 }
 
 BOOL CALLBACK ListWindow(HWND window, LPARAM)
 {
     if (IsWindowVisible(window)) {
-        Print(L"window\t" + Text(window));
+        PrintLine(L"window\t" + Text(window));
         EnumChildWindows(window, ListChild, 0);
     }
     return TRUE;
