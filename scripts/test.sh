@@ -37,13 +37,12 @@ declare -A part_pid part_log
 # The heavy parts (each builds and runs suites on every core) run side by
 # side only as far as there are cores for them: one at a time on a small
 # machine, where side by side would only stretch each suite towards its
-# timeout. QW_PARTS sets how many.
+# timeout. QW_PARTS sets how many. The slots are the machine's, not the run's
+# (a lock file each), so that two runs of the test command at once share them.
 cores="$(nproc)"
 slots="${QW_PARTS:-$((cores >= 12 ? 3 : cores >= 6 ? 2 : 1))}"
-mkfifo "$logs/.slots"
-exec {slots_fd}<>"$logs/.slots"
-rm "$logs/.slots"
-for ((i = 0; i < slots; i++)); do echo >&"$slots_fd"; done
+slot_dir=/run/lock
+[ -w "$slot_dir" ] || slot_dir=/tmp
 # start_part NAME [heavy] CMD...: CMD into NAME's log, in a session of its own
 # so that the whole part can be stopped; a heavy one once a slot is free.
 start_part() {
@@ -52,8 +51,20 @@ start_part() {
   part_log[$name]="$logs/$name.log"
   if [ "$1" = heavy ]; then
     shift
-    setsid bash -c 'read -r -u 3 _; rc=0; "$@" || rc=$?; echo >&3; exit "$rc"' heavy "$@" \
-      3<&"$slots_fd" >"${part_log[$name]}" 2>&1 </dev/null &
+    # The slot is this shell's lock on a file, let go when it ends; the part
+    # itself does not hold the file open, nor does anything it leaves behind.
+    setsid bash -c '
+      slots="$1" dir="$2"; shift 2
+      got=
+      while [ -z "$got" ]; do
+        for ((k = 1; k <= slots; k++)); do
+          exec 3>>"$dir/quarterwave-test-part.$k.lock"
+          if flock -n 3; then got=$k; break; fi
+          exec 3>&-
+        done
+        [ -n "$got" ] || sleep 1
+      done
+      "$@" 3>&-' heavy "$slots" "$slot_dir" "$@" >"${part_log[$name]}" 2>&1 </dev/null &
   else
     setsid "$@" >"${part_log[$name]}" 2>&1 </dev/null &
   fi
