@@ -8,7 +8,9 @@
 # through the emulator). Then the differential against the exact reference
 # with --cases N inputs per separator (100,000 unless told), under the C and
 # ru_RU.UTF-8 locales. --no-gui builds the presets without the window
-# (linux-aarch64, linux-armhf) instead.
+# (linux-aarch64, linux-armhf) instead. With QW_TESTED_RELEASE naming the
+# release files, the programs of their arm64 and armhf packages are driven on
+# Xvfb as well (tests/package/ArmPackageTest.sh).
 #   bash scripts/test-arm.sh
 #   bash scripts/test-arm.sh --cases 1000000 --arch armhf
 set -euo pipefail
@@ -22,7 +24,7 @@ while [ $# -gt 0 ]; do
     --cases) cases="${2:?--cases needs a number}"; shift 2 ;;
     --arch) arches="${2:?--arch needs aarch64 or armhf}"; shift 2 ;;
     --no-gui) gui=0; shift ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -86,4 +88,10 @@ for arch in $arches; do
     [ "$rc" -eq 0 ] || failed=1
   done
 done
+# The packaged programs too, when the caller has built the release files
+# (QW_TESTED_RELEASE, as for scripts/test-windows.sh).
+if [ -n "${QW_TESTED_RELEASE:-}" ] && [ "$gui" = 1 ]; then
+  layout="build/linux-$(set -- $arches; echo "$1")-gui/tests/emulated/DfmLayout"
+  bash tests/package/ArmPackageTest.sh "$QW_TESTED_RELEASE" "$layout" || failed=1
+fi
 exit "$failed"
