@@ -171,6 +171,15 @@ if(QW_HOMEPAGE)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QW_HOMEPAGE}")
 endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# CPack names the build machine's architecture; a cross build's package is
+# the target's. dpkg-shlibdeps needs it too: cpack runs under
+# dpkg-architecture -a (scripts/release.sh), so that it reads the target's
+# libraries and their shlibs.
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()
 if(QW_SANITIZE)
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/RefuseSanitized.cmake)
 endif()

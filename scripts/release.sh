@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release files into dist/: the Debian package, a zip and a
-# Windows Installer package for each Windows target, and SHA256SUMS. Two runs from the same commit give the same
+# Builds the release files into dist/: the Debian package for amd64, arm64
+# and armhf, a zip and a Windows Installer package for each Windows target,
+# and SHA256SUMS. Two runs from the same commit give the same
 # bytes, whatever the build directory (tests/package/ReproducibleTest.sh).
 #
 # Arguments go to the Linux configure step: the publisher's values, e.g.
@@ -18,7 +19,9 @@ cd "$(dirname "$0")/.."
 
 source scripts/Packages.sh
 install_missing cmake g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git \
-  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools \
+  qt6-base-dev-tools g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64 \
+  g++-arm-linux-gnueabihf qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
 
 source_dir="$PWD"
 build="$(realpath -m "${QW_RELEASE_BUILD:-build/release-files}")"
@@ -68,6 +71,26 @@ program="$(cat "$build/linux/ProgramName")"
 homepage="$(sed -n 's/^QW_HOMEPAGE:[A-Z]*=//p' "$build/linux/CMakeCache.txt")"
 title="$(sed -n 's/^ *Application->Title = "\(.*\)";$/\1/p' app/Project1.cpp)"
 cp "$build/linux/${program}_${version}_amd64.deb" "$dist/"
+
+# The same package for Raspberry Pi OS and the other ARM ports of Debian,
+# cross-built against the target's multiarch Qt, with the same publisher's
+# values and the target's own build flags.
+for arch in arm64 armhf; do
+  case "$arch" in arm64) preset=linux-aarch64-gui ;; armhf) preset=linux-armhf-gui ;; esac
+  echo "== Debian package, $arch"
+  (
+    CPPFLAGS="$(DEB_HOST_ARCH=$arch dpkg-buildflags --get CPPFLAGS)"
+    CXXFLAGS="$(DEB_HOST_ARCH=$arch dpkg-buildflags --get CXXFLAGS) $CPPFLAGS $prefix_map -ffunction-sections -fdata-sections"
+    LDFLAGS="$(DEB_HOST_ARCH=$arch dpkg-buildflags --get LDFLAGS) -Wl,--gc-sections"
+    export CPPFLAGS CXXFLAGS LDFLAGS
+    cmake -S "$source_dir" --preset "$preset" -B "$build/linux-$arch" -DQW_BUILD_TESTS=OFF "$@" >/dev/null
+    cmake --build "$build/linux-$arch" -j "$jobs" >"$build/linux-$arch.log" 2>&1 ||
+      { tail -30 "$build/linux-$arch.log"; exit 1; }
+    cd "$build/linux-$arch" && dpkg-architecture -a "$arch" -c cpack -G DEB >"$build/cpack-$arch.log" 2>&1 ||
+      { cat "$build/cpack-$arch.log"; exit 1; }
+  )
+  cp "$build/linux-$arch/${program}_${version}_$arch.deb" "$dist/"
+done
 
 for target in i686 x86_64; do
   echo "== Windows $target"

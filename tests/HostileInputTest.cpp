@@ -35,7 +35,7 @@ using vcl::qt::WidgetOf;
 
 const QString Title = u"Внимание!!!"_s;
 const QString Message = u"Проверте правильность данных"_s;
-constexpr qint64 ClickGuardMs = 5000;  // a hang guard, not a speed check
+constexpr qint64 ClickGuardMs = 5000 * QW_TIME_SCALE;  // a hang guard, not a speed check
 
 // What a person could see of one control.
 struct TControlState {

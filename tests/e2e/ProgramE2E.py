@@ -358,7 +358,7 @@ class WindowChecks:
     def new_windows(self, known):
         return [x for x in self.program.windows() if x not in known]
 
-    def calculation(self, typed, shown, at_start):
+    def calculation(self, typed, shown, at_start, by_keyboard=False):
         d = self.d
         if at_start:
             # Typed without a click: the frequency field must have the focus.
@@ -367,7 +367,11 @@ class WindowChecks:
             d.xdotool("type", "--delay", "30", typed)
         else:
             self.enter_frequency(typed)
-        self.click_control("Button1")
+        if by_keyboard:
+            # Past the unit box to the button, pressed with the space bar.
+            d.xdotool("key", "Tab", "Tab", "space")
+        else:
+            self.click_control("Button1")
         got = self.length = self.read_field("Edit2")
         if got != shown:
             raise Failed("length field shows %r, expected %r; frequency field holds %r"
@@ -490,6 +494,9 @@ def window_checks(locale, layout):
     for row, (typed, shown) in enumerate(GOOD_INPUTS[locale]):
         rows.append(Check("typed %r%s, calculated: %r" % (typed, " at start" if row == 0 else "", shown),
                           WindowChecks.calculation, (typed, shown, row == 0)))
+    typed, shown = GOOD_INPUTS[locale][0]
+    rows.append(Check("typed %r, Tab, Tab, space, calculated: %r" % (typed, shown),
+                      WindowChecks.calculation, (typed, shown, False, True)))
     for typed, dismissal in BAD_INPUTS[locale]:
         rows.append(Check("typed %r: warning, dismissed with %s, fields kept" % (typed, dismissal),
                           WindowChecks.warning, (typed, dismissal)))

@@ -160,7 +160,11 @@ def run_row(desktop, compositor, x, binary, dead_x, layout, row):
                 if size:
                     got = x.size(window)
                     expect(got == size, "client area %dx%d, expected %dx%d" % (got + size))
-                    expect(x.button_inside(window, layout.controls["Button1"], row.scale), "Button1 is cut off")
+                    # Judged once drawn: a slow program (under emulation) maps
+                    # its window a while before its first paint.
+                    drawn = poll(lambda: x.button_inside(window, layout.controls["Button1"], row.scale),
+                                 STEP_TIMEOUT, 0.1)
+                    expect(drawn, "Button1 is cut off")
                 x.close(window)
             else:
                 # Once it has settled: the close button at the right of its title bar.

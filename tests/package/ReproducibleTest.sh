@@ -41,18 +41,26 @@ dist="$first/dist"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$first/build/linux/CMakeCache.txt")"
 expected="SHA256SUMS quarterwave-$version-windows-i686.msi quarterwave-$version-windows-i686.zip"
 expected+=" quarterwave-$version-windows-x86_64.msi quarterwave-$version-windows-x86_64.zip quarterwave_${version}_amd64.deb"
+expected+=" quarterwave_${version}_arm64.deb quarterwave_${version}_armhf.deb"
 [ "$(cd "$dist" && echo *)" = "$expected" ] || fail "dist holds $(cd "$dist" && echo *)"
 
 unpacked="$work/unpacked"
 mkdir -p "$unpacked"
-deb="$dist/quarterwave_${version}_amd64.deb"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
-dpkg-deb -x "$deb" "$unpacked/deb"
-file -b "$unpacked/deb/usr/bin/quarterwave" | grep -q ', stripped' || fail "the packaged program is not stripped"
-# Every file in the package carries the commit's time, none the build's.
 epoch="$(git -C "$source_dir" log -1 --format=%ct)"
-newer="$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time | awk -v t="$(date -u -d "@$epoch" '+%F %T')" '$4" "$5 > t')"
-[ -z "$newer" ] || fail "files dated after the commit: $newer"
+# (package architecture, what file(1) says of its program)
+for row in "amd64 x86-64" "arm64 ARM aarch64" "armhf ARM, EABI5"; do
+    arch="${row%% *}" machine="${row#* }"
+    deb="$dist/quarterwave_${version}_$arch.deb"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$arch: package version $(dpkg-deb -f "$deb" Version)"
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "$arch: Architecture $(dpkg-deb -f "$deb" Architecture)"
+    dpkg-deb -x "$deb" "$unpacked/deb-$arch"
+    program="$(file -b "$unpacked/deb-$arch/usr/bin/quarterwave")"
+    [[ "$program" == *", $machine"* ]] || fail "$arch: the packaged program is $program"
+    [[ "$program" == *", stripped"* ]] || fail "$arch: the packaged program is not stripped"
+    # Every file in the package carries the commit's time, none the build's.
+    newer="$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time | awk -v t="$(date -u -d "@$epoch" '+%F %T')" '$4" "$5 > t')"
+    [ -z "$newer" ] || fail "$arch: files dated after the commit: $newer"
+done
 
 for target in i686 x86_64; do
     name="quarterwave-$version-windows-$target"
