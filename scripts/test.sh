@@ -77,9 +77,10 @@ start_part "debian-$other" heavy bash scripts/debian-root.sh run "$other" -- \
 # The same namespaces as the root's, so that neither run's Orca or X servers
 # meet the other's, nor those of another run of the test command.
 start_part "debian-$host" heavy bash scripts/debian-root.sh run "$host" -- bash scripts/test-linux.sh "$deb"
-# The calculation built for 64-bit and 32-bit ARM, its suites and the
-# differential against the exact reference under qemu.
-start_part arm heavy bash scripts/test-arm.sh
+# The program built for 64-bit and 32-bit ARM: its suites, the differential
+# against the exact reference and the window under qemu, and the programs of
+# the release's arm64 and armhf packages.
+start_part arm heavy env QW_TESTED_RELEASE=build/tested-release bash scripts/test-arm.sh
 start_part piuparts-12 bash scripts/debian-root.sh piuparts 12 "$deb"
 start_part piuparts-13 bash scripts/debian-root.sh piuparts 13 "$deb"
 # Stopped with the run, whichever way it ends.
