@@ -70,8 +70,11 @@ start_part() {
   fi
   part_pid[$name]=$!
 }
-# The Windows builds, their suites and, under Wine, the shipped Windows files.
-start_part windows heavy env QW_TESTED_RELEASE=build/tested-release bash scripts/test-windows.sh
+# The Windows builds, their suites and, under Wine, the shipped Windows files;
+# one Wine session on the machine at a time, since two runs' side by side lost
+# cases to Wine's start under the load.
+start_part windows heavy flock -o "$slot_dir/quarterwave-test-windows.lock" \
+  env QW_TESTED_RELEASE=build/tested-release bash scripts/test-windows.sh
 start_part "debian-$other" heavy bash scripts/debian-root.sh run "$other" -- \
   env QW_BUILD_ROOT="build/debian-$other" bash scripts/test-linux.sh "$deb"
 # The same namespaces as the root's, so that neither run's Orca or X servers
