@@ -43,7 +43,7 @@ cores="$(nproc)"
 slots="${QW_PARTS:-$((cores >= 12 ? 3 : cores >= 6 ? 2 : 1))}"
 slot_dir=/run/lock
 [ -w "$slot_dir" ] || slot_dir=/tmp
-# start_part NAME [heavy] CMD...: CMD into NAME's log, in a session of its own
+# start_part NAME [heavy [--after LOCKFILE]] CMD...: CMD into NAME's log, in a session of its own
 # so that the whole part can be stopped; a heavy one once a slot is free.
 start_part() {
   local name="$1"
@@ -51,10 +51,15 @@ start_part() {
   part_log[$name]="$logs/$name.log"
   if [ "$1" = heavy ]; then
     shift
+    local first=
+    if [ "$1" = --after ]; then first="$2"; shift 2; fi
     # The slot is this shell's lock on a file, let go when it ends; the part
     # itself does not hold the file open, nor does anything it leaves behind.
+    # A lock named by --after is taken first, so that waiting for it holds no
+    # slot.
     setsid bash -c '
-      slots="$1" dir="$2"; shift 2
+      slots="$1" dir="$2" first="$3"; shift 3
+      if [ -n "$first" ]; then exec 4>>"$first" && flock 4; fi
       got=
       while [ -z "$got" ]; do
         for ((k = 1; k <= slots; k++)); do
@@ -64,7 +69,7 @@ start_part() {
         done
         [ -n "$got" ] || sleep 1
       done
-      "$@" 3>&-' heavy "$slots" "$slot_dir" "$@" >"${part_log[$name]}" 2>&1 </dev/null &
+      "$@" 3>&- 4>&-' heavy "$slots" "$slot_dir" "$first" "$@" >"${part_log[$name]}" 2>&1 </dev/null &
   else
     setsid "$@" >"${part_log[$name]}" 2>&1 </dev/null &
   fi
@@ -73,7 +78,7 @@ start_part() {
 # The Windows builds, their suites and, under Wine, the shipped Windows files;
 # one Wine session on the machine at a time, since two runs' side by side lost
 # cases to Wine's start under the load.
-start_part windows heavy flock -o "$slot_dir/quarterwave-test-windows.lock" \
+start_part windows heavy --after "$slot_dir/quarterwave-test-windows.lock" \
   env QW_TESTED_RELEASE=build/tested-release bash scripts/test-windows.sh
 start_part "debian-$other" heavy bash scripts/debian-root.sh run "$other" -- \
   env QW_BUILD_ROOT="build/debian-$other" bash scripts/test-linux.sh "$deb"
