@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Extended: the x87's 80-bit format, which the calculation's digits rest on.
@@ -140,6 +141,25 @@ Extended Compose(bool negative, std::uint64_t significand, int exponent);
 // digits: '0'-'9' only, not empty.
 //   ReadDecimal(false, "15", -1) == 1.5, ReadDecimal(true, "1", 4933) is -inf.
 Extended ReadDecimal(bool negative, std::string_view digits, long long exponent);
+
+namespace detail {
+
+// ReadDecimal's value as one text without a decimal point ("-15e-1"), which
+// reads the same whatever point the C runtime's locale has; MPFR's and
+// strtold's both follow it.
+inline std::string ExponentText(bool negative, std::string_view digits, long long exponent)
+{
+    std::string text;
+    text.reserve(digits.size() + 24);
+    if (negative)
+        text += '-';
+    text += digits;
+    text += 'e';
+    text += std::to_string(exponent);
+    return text;
+}
+
+}  // namespace detail
 
 }  // namespace vcl
 

@@ -241,14 +241,7 @@ Extended Compose(bool negative, std::uint64_t significand, int exponent)
 
 Extended ReadDecimal(bool negative, std::string_view digits, long long exponent)
 {
-    // No decimal point: MPFR takes the C library's, which follows the locale.
-    std::string normal;
-    normal.reserve(digits.size() + 24);
-    if (negative)
-        normal += '-';
-    normal += digits;
-    normal += 'e';
-    normal += std::to_string(exponent);
+    const std::string normal = detail::ExponentText(negative, digits, exponent);
     const TX87Range range;
     TNumber r;
     return Finish(r, mpfr_strtofr(r, normal.c_str(), nullptr, 10, MPFR_RNDN));

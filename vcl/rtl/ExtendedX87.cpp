@@ -50,15 +50,8 @@ locale_t CLocale()
 
 Extended ReadDecimal(bool negative, std::string_view digits, long long exponent)
 {
-    // Without a decimal point the text reads the same under any C runtime
-    // locale, mingw's strtold (which has no _l form) included.
-    std::string normal;
-    normal.reserve(digits.size() + 24);
-    if (negative)
-        normal += '-';
-    normal += digits;
-    normal += 'e';
-    normal += std::to_string(exponent);
+    // mingw's strtold has no _l form: the text needs no point of any locale.
+    const std::string normal = detail::ExponentText(negative, digits, exponent);
 #ifdef _WIN32
     return std::strtold(normal.c_str(), nullptr);
 #else
