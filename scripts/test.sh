@@ -83,12 +83,15 @@ start_part windows heavy --after "$slot_dir/quarterwave-test-windows.lock" \
 start_part "debian-$other" heavy bash scripts/debian-root.sh run "$other" -- \
   env QW_BUILD_ROOT="build/debian-$other" bash scripts/test-linux.sh "$deb"
 # The same namespaces as the root's, so that neither run's Orca or X servers
-# meet the other's, nor those of another run of the test command.
+# meet the other's, nor those of another run of the test command; the ARM
+# part's suites run in namespaces of their own too. A process in a child
+# namespace is still seen from the machine's own.
 start_part "debian-$host" heavy bash scripts/debian-root.sh run "$host" -- bash scripts/test-linux.sh "$deb"
 # The program built for 64-bit and 32-bit ARM: its suites, the differential
 # against the exact reference and the window under qemu, and the programs of
 # the release's arm64 and armhf packages.
-start_part arm heavy env QW_TESTED_RELEASE=build/tested-release bash scripts/test-arm.sh
+start_part arm heavy bash scripts/debian-root.sh run "$host" -- \
+  env QW_TESTED_RELEASE=build/tested-release bash scripts/test-arm.sh
 start_part piuparts-12 bash scripts/debian-root.sh piuparts 12 "$deb"
 start_part piuparts-13 bash scripts/debian-root.sh piuparts 13 "$deb"
 # Stopped with the run, whichever way it ends.
