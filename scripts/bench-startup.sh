@@ -55,21 +55,26 @@ fi
 # of another release (scripts/debian-root.sh) builds beside this machine's.
 build="${QW_BUILD_ROOT:-build}/$preset"
 cmake --preset "$preset" -B "$build" >/dev/null
-cmake --build "$build" -j 8 --target quarterwave StartupFloor StartupTimer >/dev/null
+# The whole tree, as scripts/run.sh builds it: the program, its floors, the
+# timer and the per-call benchmarks, and no target named after the program.
+cmake --build "$build" -j 8 >/dev/null
 timer="$PWD/$build/bench/StartupTimer"
+# The program's name, as the build wrote it (QW_PROGRAM_NAME).
+name="$(cat "$build/ProgramName")"
 # PROGRAM=path: another build of the program, against this tree's floor.
-program="${PROGRAM:-$PWD/$build/app/quarterwave}"
+program="${PROGRAM:-$PWD/$build/app/$name}"
 floor="$PWD/$build/bench/floor/StartupFloor"
 
 if wants wine; then
   source scripts/Packages.sh
   install_missing g++-mingw-w64-i686 wine wine32:i386
   windows=build/$preset-windows-i686
-  cmake --preset windows-i686 -B "$windows" -DQW_STARTUP_MARKS="$marks" >/dev/null
-  cmake --build "$windows" -j 8 --target quarterwave StartupFloorWin32 >/dev/null
+  # No suites in the benchmark's own tree: the program and its floor.
+  cmake --preset windows-i686 -B "$windows" -DQW_BUILD_TESTS=OFF -DQW_STARTUP_MARKS="$marks" >/dev/null
+  cmake --build "$windows" -j 8 >/dev/null
   # Stripped as scripts/release.sh ships it; the floor alike.
   mkdir -p "$windows/stripped"
-  i686-w64-mingw32-strip -o "$windows/stripped/quarterwave.exe" "$windows/app/quarterwave.exe"
+  i686-w64-mingw32-strip -o "$windows/stripped/$name.exe" "$windows/app/$name.exe"
   i686-w64-mingw32-strip -o "$windows/stripped/StartupFloorWin32.exe" "$windows/bench/floor/StartupFloorWin32.exe"
   # A prefix of the benchmark's own: no test's Wine processes share its server.
   export QW_WINEPREFIX="$PWD/build/bench-wine-prefix"
@@ -126,14 +131,14 @@ echo "$(lscpu | sed -n 's/^Model name: *//p'), $(nproc) CPUs, $(date -u +%F)"
 
 if wants x11; then
   start_desktop
-  bench_args=("quarterwave=$program" "floor=$floor")
+  bench_args=("$name=$program" "floor=$floor")
   run_bench x11
 fi
 
 if wants ru; then
   start_desktop
-  bench_args=(--floor floor-ru --floor quarterwave-ru-untranslated "quarterwave-ru=LANG=ru_RU.UTF-8 $program"
-    "quarterwave-ru-untranslated=LANG=ru_RU.UTF-8 LC_MESSAGES=C $program"
+  bench_args=(--floor floor-ru --floor "$name-ru-untranslated" "$name-ru=LANG=ru_RU.UTF-8 $program"
+    "$name-ru-untranslated=LANG=ru_RU.UTF-8 LC_MESSAGES=C $program"
     "floor-ru=LANG=ru_RU.UTF-8 $floor")
   run_bench ru
 fi
@@ -144,7 +149,7 @@ if wants a11y; then
   env -i DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true \
     >/dev/null
-  bench_args=("quarterwave=$program" "floor=$floor")
+  bench_args=("$name=$program" "floor=$floor")
   run_bench a11y DBUS_SESSION_BUS_ADDRESS="$bus"
 fi
 
@@ -153,7 +158,7 @@ if wants cold; then
     echo "cold: skipped, dropping the page cache needs root" >&2
   else
     start_desktop
-    bench_args=(--before 'sync; echo 3 > /proc/sys/vm/drop_caches' "quarterwave=$program" "floor=$floor")
+    bench_args=(--before 'sync; echo 3 > /proc/sys/vm/drop_caches' "$name=$program" "floor=$floor")
     run_bench cold
   fi
 fi
@@ -172,25 +177,25 @@ if wants wine; then
   WINEPREFIX="$QW_WINEPREFIX" wineserver -w
   exec {hold}> >(exec env "${wine_env[@]}" wine cmd.exe /q /k >/dev/null 2>&1)
   hold_pid=$!
-  exe="$PWD/$windows/stripped/quarterwave.exe"
+  exe="$PWD/$windows/stripped/$name.exe"
   floor_exe="$PWD/$windows/stripped/StartupFloorWin32.exe"
   if [ "$count_calls" = 1 ]; then
     echo
     echo "## Win32 calls before the message loop in a relay trace (WINEDEBUG=+relay): by the exe itself / by any module"
     echo "| program | SetWindowPos | CreateFontW |"
     echo "|---|---|---|"
-    for name in quarterwave floor; do
+    for who in "$name" floor; do
       target="$exe"
-      [ "$name" = floor ] && target="$floor_exe"
-      bench "relay-$name" "${wine_env[@]}" WINEDEBUG=+relay \
-        "$timer" --save "$work/relay-$name/image" --settle 500 --timeout 120 --stderr "$work/relay-$name/trace" \
+      [ "$who" = floor ] && target="$floor_exe"
+      bench "relay-$who" "${wine_env[@]}" WINEDEBUG=+relay \
+        "$timer" --save "$work/relay-$who/image" --settle 500 --timeout 120 --stderr "$work/relay-$who/trace" \
         -- /usr/bin/wine "$target" >/dev/null
-      read -r position font < <(python3 bench/RelayCalls.py "$work/relay-$name/trace" "$target" \
+      read -r position font < <(python3 bench/RelayCalls.py "$work/relay-$who/trace" "$target" \
         user32.SetWindowPos gdi32.CreateFontW)
-      echo "| $name | $position | $font |"
+      echo "| $who | $position | $font |"
     done
   else
-    bench_args=("quarterwave.exe=/usr/bin/wine $exe" "floor=/usr/bin/wine $floor_exe")
+    bench_args=("$name.exe=/usr/bin/wine $exe" "floor=/usr/bin/wine $floor_exe")
     [ "$marks" = 1 ] && bench_args=(--marks-drive Z: "${bench_args[@]}")
     run_bench wine "${wine_env[@]}"
   fi
