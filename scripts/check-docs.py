@@ -68,6 +68,10 @@ PRESET_LISTS = {
     "docs/DEVELOPING.md": "cmake --list-presets",
 }
 
+# Its first heading, "## VERSION (DATE)", is the version and the date
+# CMakeLists.txt sets: project(... VERSION ...) and QW_RELEASE_DATE.
+CHANGELOG = "CHANGELOG.md"
+
 # How far from path:line a name given with it may be.
 LINE_SLACK = 5
 
@@ -189,12 +193,29 @@ def spans_of(kind, block):
 
 
 class Checker:
-    def __init__(self, tree):
+    def __init__(self, tree, folder_rows=None):
         self.tree = tree
+        self.folder_rows = FOLDER_ROWS if folder_rows is None else folder_rows
         self.findings = []
 
     def report(self, doc, line, message):
-        self.findings.append(f"{doc}:{line}: {message}")
+        self.findings.append((doc, line, message))
+
+    def check_changelog(self):
+        text = self.tree.text(CHANGELOG) if CHANGELOG in self.tree.file_set else None
+        cmake = self.tree.text("CMakeLists.txt") or ""
+        if text is None:
+            return
+        version = re.search(r"project\(\w+\s+VERSION\s+([\w.]+)", cmake)
+        date = re.search(r"set\(QW_RELEASE_DATE\s+([\w-]+)\)", cmake)
+        for number, line in enumerate(text.splitlines(), 1):
+            if line.startswith("## "):
+                want = f"## {version.group(1) if version else '?'} ({date.group(1) if date else '?'})"
+                if line.strip() != want:
+                    self.report(CHANGELOG, number, f"the latest release is {line[3:].strip()!r}; "
+                                f"CMakeLists.txt says {want[3:]!r}")
+                return
+        self.report(CHANGELOG, 0, "no release heading")
 
     def is_path(self, word):
         if not word or word[0] in "/~$%-" or "://" in word or any(c in word for c in "=$@\\<>{}"):
@@ -243,7 +264,7 @@ class Checker:
                 presets_listed = True
         if not presets_listed:
             self.report(doc, 0, f"no paragraph names `{PRESET_LISTS[doc]}` and the presets")
-        for folder in FOLDER_ROWS.get(doc, []):
+        for folder in self.folder_rows.get(doc, []):
             self.check_folder_row(doc, folder, rows.get(folder))
 
     def check_spans(self, doc, kind, spans, folder):
@@ -389,15 +410,25 @@ class Checker:
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    parser.add_argument("--folder-row", action="append", metavar="DOC:FOLDER/",
+                        help="a row that must name each source file of its folder (instead of FOLDER_ROWS)")
     parser.add_argument("docs", nargs="*", default=DOCS)
     args = parser.parse_args(argv[1:])
-    checker = Checker(Tree(os.path.abspath(args.root)))
+    folder_rows = None
+    if args.folder_row:
+        folder_rows = {}
+        for item in args.folder_row:
+            doc, _, folder = item.partition(":")
+            folder_rows.setdefault(doc, []).append(folder)
+    checker = Checker(Tree(os.path.abspath(args.root)), folder_rows)
     for doc in args.docs:
         checker.check_doc(doc)
-    for finding in checker.findings:
-        print(finding)
+    checker.check_changelog()
+    order = {doc: i for i, doc in enumerate(args.docs + [CHANGELOG])}
+    for doc, line, message in sorted(checker.findings, key=lambda f: (order.get(f[0], 0), f[1])):
+        print(f"{doc}:{line}: {message}")
     if checker.findings:
-        print(f"{len(checker.findings)} stale references", file=sys.stderr)
+        print(f"{len(checker.findings)} references the tree no longer holds", file=sys.stderr)
         return 1
     return 0
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Linux half of the test command, on this machine's release: the house
-# formatting, the sanitizer build and every suite of it, the Debian package
-# installed, started and removed, the calculation's suites on the software
-# extended type, and each fuzz target for a bounded time.
+# formatting, the guide's references, the sanitizer build and every suite of
+# it, the Debian package installed, started and removed, the calculation's
+# suites on the software extended type, and each fuzz target for a bounded
+# time.
 #
 #   test-linux.sh DEB
 #
@@ -21,6 +22,9 @@ bash scripts/setup.sh linux
 # The house style is .clang-format, which clang-format 14 (Debian 12) and 19
 # (Debian 13) both keep.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+# Every file, line and name the README, docs/DEVELOPING.md and
+# docs/PLATFORMS.md point at is still in the tree.
+python3 scripts/check-docs.py
 cmake --preset test -B "$build/test" >/dev/null
 cmake --build "$build/test" -j "$(nproc)"
 # The checks below run whatever an earlier one found, so that one failure does
