@@ -382,11 +382,11 @@ class Checker:
             self.report(doc, line, "CMakePresets.json holds no configure presets")
             return
         visible = {p["name"] for p in presets if not p.get("hidden")}
-        named = {s.text for s in spans if " " not in s.text and not self.is_path(s.text)}
-        for name in sorted(visible - named):
+        named = {s.text: s.line for s in spans if " " not in s.text and not self.is_path(s.text)}
+        for name in sorted(visible - set(named)):
             self.report(doc, line, f"the preset list leaves out `{name}`")
-        for name in sorted(named - visible):
-            self.report(doc, line, f"`{name}` is not a preset of CMakePresets.json")
+        for name in sorted(set(named) - visible):
+            self.report(doc, named[name], f"`{name}` is not a preset of CMakePresets.json")
 
     def check_folder_row(self, doc, folder, row):
         if row is None:
