@@ -1,27 +1,29 @@
 #!/usr/bin/env python3
 """Fails when a page of the documentation names what the tree no longer has.
 
-Usage: check-docs.py [--root DIR] [DOC...]
+Usage: check-docs.py [--root DIR] [--folder-row DOC:FOLDER/]... [DOC...]
 
 DOC defaults to README.md, docs/DEVELOPING.md and docs/PLATFORMS.md. In each
 inline code span, and on each line of a fenced block, every word that looks
 like a repository path is checked against the files git tracks in DIR (the
 repository this script is in, unless given):
 
-  path              the file or folder exists; a glob matches something
-  path:12, :12-20   the file has that many lines
-  path:Name         Name occurs in the file, as a whole word
-  Suite.Case        a TEST, TEST_F or TEST_P of that suite and case exists
+  path                  the file or folder exists; a glob matches something
+  path:12, path:12-20   the file has at least that many lines
+  path:Name             Name occurs in the file, as a whole word
+  Suite.Case            a TEST, TEST_F or TEST_P of that suite and case exists
 
 A word is a path when it has a '/' and starts with a folder or file at the
 top of the tree, or ends in one of EXTENSIONS; a bare file name is looked
 for by its name anywhere (under the row's folder, in a table whose first
 column is a folder). Names listed right after a path:Name ("`a.cpp:F`,
-`G` and `H`") or right before a path in brackets ("`F` and `G` (`a.cpp`)")
-must occur in that file too; before a path:line, within LINE_SLACK lines of
-it. A name ending in Test, Bench or E2E must be defined somewhere in the
-tree outside the documentation. The rows of FOLDER_ROWS must name every
-source file of their folder.
+`G` and `H`"), in brackets right after a path ("`a.cpp` (`F`, `G`)") or
+right before a path in brackets ("`F` and `G` (`a.cpp`)") must occur in that
+file too; before a path:line, within LINE_SLACK lines of it. A name ending in Test, Bench or E2E must be defined somewhere in the
+tree outside the documentation. The rows of FOLDER_ROWS (or --folder-row)
+must name every source file of their folder, the paragraph of PRESET_LISTS
+every preset, and the changelog's first heading the version and the date
+CMakeLists.txt sets.
 
 Each finding is printed as DOC:LINE: message, and the exit code is 1.
 """
@@ -97,7 +99,8 @@ class Tree:
     def __init__(self, root):
         self.root = root
         listed = subprocess.run(["git", "-C", root, "ls-files", "-z"], check=True, capture_output=True).stdout
-        self.files = sorted(f for f in listed.decode().split("\0") if f)
+        # A file deleted but not yet staged is gone all the same.
+        self.files = sorted(f for f in listed.decode().split("\0") if f and os.path.lexists(os.path.join(root, f)))
         self.file_set = set(self.files)
         self.dirs = set()
         self.by_name = {}
