@@ -9,7 +9,6 @@ using UINT = unsigned int;
 using LPCSTR = const char*;
 
 constexpr UINT MB_OK = 0x00000000;
-constexpr UINT MB_ICONMASK = 0x000000F0;
 constexpr int IDOK = 1;
 
 // A modal message box owned by hWnd, which stays disabled until the box is

@@ -62,7 +62,6 @@ void SetTextOf(HWND hwnd, const AnsiString& text);
 // The screen's resolution relative to the 96 dpi the layouts are drawn at.
 int Dpi();
 int Scale(int designPixels);
-int Unscale(int screenPixels);
 
 HINSTANCE Instance();
 // Holds controls that have no parent but need a window: a child window

@@ -51,7 +51,6 @@ int Dpi()
 }
 
 int Scale(int designPixels) { return MulDiv(designPixels, Dpi(), 96); }
-int Unscale(int screenPixels) { return MulDiv(screenPixels, 96, Dpi()); }
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
