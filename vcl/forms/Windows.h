@@ -1,7 +1,8 @@
 #ifndef VCL_FORMS_WINDOWS_H
 #define VCL_FORMS_WINDOWS_H
 
-// The few user32 names the program uses, supplied by the backend.
+// The program's own Windows unit, as form-designer code includes it: the few
+// user32 names app/ and calc/ call, with no <windows.h> behind them.
 
 struct HWND__;
 using HWND = HWND__*;  // a window; the backend decides what it points at

@@ -137,6 +137,21 @@ std::vector<TControl*> ZOrder(const TWinControl& parent)
 
 }  // namespace
 
+// A property of our own name: the system's windows (a message box, the edit
+// part of a combo box) may use their user data for something else.
+TControl* ControlOf(HWND hwnd)
+{
+    return hwnd != nullptr ? static_cast<TControl*>(GetPropW(hwnd, OurName(TOurName::ControlProperty))) : nullptr;
+}
+
+void Bind(HWND hwnd, TControl* control)
+{
+    if (control != nullptr)
+        SetPropW(hwnd, OurName(TOurName::ControlProperty), control);
+    else
+        RemovePropW(hwnd, OurName(TOurName::ControlProperty));
+}
+
 bool HasWindow(const TControl& control) { return control.Native().hwnd != nullptr; }
 
 HWND Window(const TControl& control)
