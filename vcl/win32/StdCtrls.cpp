@@ -330,8 +330,7 @@ void TComboBox::SetStyle(const TComboBoxStyle& value)
     n.text = value == TComboBoxStyle::csDropDownList
                  ? (selected ? n.items[static_cast<std::size_t>(n.selected)] : AnsiString())
                  : shown;
-    if (value == TComboBoxStyle::csDropDownList)
-        n.completes = false;
+    n.completes = n.completes && value != TComboBoxStyle::csDropDownList;
     n.style = WS_TABSTOP | WS_VSCROLL | ComboStyle(value);
     style_ = value;
     if (old == nullptr)
@@ -357,11 +356,13 @@ bool TComboBox::GetAutoComplete() const
 
 void TComboBox::SetAutoComplete(const bool& value)
 {
+    // A fixed list has no field to complete.
+    const bool completes = value && style_ != TComboBoxStyle::csDropDownList;
     if (!vcl::win32::HasWindow(*this)) {
-        ComboNative(this).completes = value;
+        ComboNative(this).completes = completes;
         return;
     }
-    SetCompletion(Handle(), value);
+    SetCompletion(Handle(), completes);
 }
 
 void TComboBox::SetItemHeight(const int& value)
