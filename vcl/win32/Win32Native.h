@@ -96,6 +96,7 @@ COLORREF ToColorRef(TColor color);
 // Sends the child's events (button clicks, colours) to its control.
 bool HandleChildMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+// The user's decimal symbol into DecimalSeparator (RegionalSettings.cpp).
 void ReadDecimalSeparator();
 
 void ApplyGeometry(TControl& control);
