@@ -152,8 +152,8 @@ std::optional<std::string> ReadResource(std::string_view name);
 // ---- The standard controls (StdCtrls.h, marked VCL_BACKEND) ---------------
 //
 // Texts are Windows-1251 both ways. Each constructor makes the native control
-// and hands it to its base; until the control has a parent it is in no
-// window.
+// and hands it to its base; until the control has a parent it shows
+// nowhere.
 //
 // TLabel(AOwner): a text that takes no focus and is never a tab stop; it
 //   shows its caption as plain text, left and top aligned.
@@ -191,7 +191,7 @@ std::optional<std::string> ReadResource(std::string_view name);
 // TComboBox::GetAutoComplete, SetAutoComplete: whether typing at the end of
 //   the field completes it from the first item it begins with, ignoring
 //   case, the part not typed selected. A csDropDownList has no field: false.
-// TComboBox::SetItemHeight: the height of the list's items, at 96 dpi;
-//   itemHeight_ holds it, for a toolkit that draws its own.
+// TComboBox::SetItemHeight: the height of the list's items, at 96 dpi, kept
+//   in itemHeight_ whether or not the toolkit sizes its list by it.
 
 #endif
