@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/UserLocale.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/forms/Resources.h"
 #include "vcl/forms/StdCtrls.h"
@@ -341,6 +342,25 @@ TEST_F(FormContracts, TheUnitBoxShowsWhatIsPickedOrTyped)
     box->Items()->Clear();
     EXPECT_EQ(box->Items()->Count(), 0);
     EXPECT_EQ(box->Text(), AnsiString("мгц"));
+}
+
+// The resource looked for is the class name in ASCII capitals, in any
+// locale: under tr_TR the C library's toupper leaves 'i' as it is.
+TEST_F(FormContracts, AFormsResourceIsItsClassNameInAsciiCapitals)
+{
+    const TTurkishLocale turkish;
+    if (!turkish.InForce())
+        GTEST_SKIP() << "no tr_TR.UTF-8 locale, nor its sources to make it from";
+    class TFormi : public TForm {
+    public:
+        TFormi() : TForm(nullptr) { InitForm("TFormi", TPublished()); }
+    };
+    try {
+        TFormi form;
+        ADD_FAILURE() << "a form read from a resource nobody wrote";
+    } catch (const EFormError& e) {
+        EXPECT_STREQ(e.what(), "the resource TFORMI is missing");
+    }
 }
 
 TEST(ProgramName, IsTheRunningFilesNameWithoutItsExtension)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/UserLocale.h"
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -68,6 +70,38 @@ TEST(FileNames, DelimitersOfTheSystem)
         EXPECT_EQ(ExtractFileName(row.path), row.name);
         EXPECT_EQ(ChangeFileExt(row.path, ""), row.withoutExtension);
     }
+}
+
+// Names of the format and of resources are ASCII; a locale's own capitals
+// (tr_TR's dotted one for 'i') would make names nobody wrote.
+void ExpectAsciiCapitals()
+{
+    const struct {
+        std::string_view text;
+        std::string_view capitals;
+    } rows[] = {
+        {"TFormi", "TFORMI"},
+        {"Font.Name", "FONT.NAME"},
+        {"az@[`{AZ09_", "AZ@[`{AZ09_"},  // the neighbours of the two alphabets stay
+        {"мгц Ё", "мгц Ё"},              // Windows-1251 bytes are no ASCII letters
+        {"", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(UpperCase(row.text), row.capitals);
+        for (std::size_t i = 0; i < row.text.size(); ++i)
+            EXPECT_EQ(UpCase(row.text[i]), row.capitals[i]);
+    }
+}
+
+TEST(UpperCase, AsciiLettersOnly) { ExpectAsciiCapitals(); }
+
+TEST(UpperCase, AsciiLettersOnlyUnderATurkishLocale)
+{
+    const TTurkishLocale turkish;
+    if (!turkish.InForce())
+        GTEST_SKIP() << "no tr_TR.UTF-8 locale, nor its sources to make it from";
+    ExpectAsciiCapitals();
 }
 
 // CMake knows where it put this test; the system must say the same.

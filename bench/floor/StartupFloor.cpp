@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-#define QW_STARTUP_MARKS_DEFINE
 #include "vcl/rtl/StartupMarks.h"
 
 namespace {

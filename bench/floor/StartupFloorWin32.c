@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#define QW_STARTUP_MARKS_DEFINE
 #include "vcl/rtl/StartupMarks.h"
 
 static int dpi = 96;

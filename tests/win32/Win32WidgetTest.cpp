@@ -545,7 +545,8 @@ public:
     TComboBox* ComboBox1 = nullptr;
     TEdit* Edit1 = nullptr;
 
-    TUnitForm() : TForm(nullptr)
+    // `style`: the box's Style as the definition gives it, or none.
+    explicit TUnitForm(const std::string& style = "") : TForm(nullptr)
     {
         LoadForm("object UnitForm: TUnitForm\n"
                  "  object Label1: TLabel\n    Left = 8\n    Top = 4\n    Width = 30\n    Height = 13\n"
@@ -553,8 +554,10 @@ public:
                  "  object Edit1: TEdit\n    Left = 8\n    Top = 30\n    Width = 60\n    Height = 21\n"
                  "    TabOrder = 0\n  end\n"
                  "  object ComboBox1: TComboBox\n    Left = 44\n    Top = 4\n    Width = 60\n    Height = 21\n"
-                 "    TabOrder = 1\n  end\n"
-                 "end\n",
+                 "    TabOrder = 1\n" +
+                     (style.empty() ? "" : "    Style = " + style + "\n") +
+                     "  end\n"
+                     "end\n",
                  "UnitForm", "TUnitForm",
                  Publish(this)
                      .Field("Label1", &TUnitForm::Label1)
@@ -576,6 +579,41 @@ TEST(LabelOfARemadeBox, StaysBeforeTheNewWindow)
         EXPECT_EQ(GetWindow(form.ComboBox1->Handle(), GW_HWNDPREV), form.Label1->Native().hwnd);
         EXPECT_EQ(GetNextDlgTabItem(form.Handle(), form.Edit1->Handle(), FALSE), form.ComboBox1->Handle());
     }
+}
+
+// What the system holds of a box, each part read from its window.
+struct TBoxWindow {
+    DWORD style = 0;
+    RECT place{};  // in the form's client area
+    std::wstring face;
+    LONG fontHeight = 0, fontWeight = 0;
+    std::vector<std::wstring> items;
+    LRESULT selected = CB_ERR;
+    std::wstring text;
+};
+
+TBoxWindow WindowOf(const TUnitForm& form)
+{
+    TBoxWindow w;
+    HWND box = form.ComboBox1->Handle();
+    w.style = static_cast<DWORD>(GetWindowLongPtrW(box, GWL_STYLE));
+    GetWindowRect(box, &w.place);
+    MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&w.place), 2);
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)), sizeof font, &font);
+    w.face = font.lfFaceName;
+    w.fontHeight = font.lfHeight;
+    w.fontWeight = font.lfWeight;
+    const auto count = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::wstring item(static_cast<std::size_t>(SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0)),
+                          L'\0');
+        SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+        w.items.push_back(item);
+    }
+    w.selected = SendMessageW(box, CB_GETCURSEL, 0, 0);
+    w.text = Text(box);
+    return w;
 }
 
 // ---- Accessible names through oleacc -----------------------------------------
@@ -638,6 +676,75 @@ TAccessible AccessibleOf(HWND hwnd)
         result.role = role.lVal;
     object->Release();
     return result;
+}
+
+// A box whose kind changes is made again: as the box of that kind made from
+// the start, with all it was given, still after its label, in the tab order
+// and named as before.
+TEST(ARemadeBox, IsTheBoxItsKindMakesFromTheStart)
+{
+    using S = TComboBoxStyle;
+    const struct TRow {
+        S from, to;
+        const char *fromName, *toName;
+        const char* typed;  // text typed over the pick, or none
+    } rows[] = {
+        {S::csDropDown, S::csSimple, "csDropDown", "csSimple", nullptr},
+        {S::csDropDown, S::csDropDownList, "csDropDown", "csDropDownList", nullptr},
+        {S::csSimple, S::csDropDown, "csSimple", "csDropDown", nullptr},
+        {S::csSimple, S::csDropDownList, "csSimple", "csDropDownList", nullptr},
+        {S::csDropDownList, S::csDropDown, "csDropDownList", "csDropDown", nullptr},
+        {S::csDropDownList, S::csSimple, "csDropDownList", "csSimple", nullptr},
+        {S::csDropDown, S::csSimple, "csDropDown", "csSimple", "ГГц"},
+        {S::csSimple, S::csDropDown, "csSimple", "csDropDown", "ГГц"},
+    };
+    // The same calls on both boxes, after their windows are made.
+    const auto give = [](TComboBox& box, const char* typed) {
+        for (const char* item : {"кГц", "МГц", "Гц"})
+            box.Items()->Add(item);
+        box.ItemIndex = 2;
+        if (typed != nullptr)
+            box.Text = typed;
+        TFontData font = box.Font;
+        font.Name = "Arial";
+        font.Height = -15;
+        font.Style = {TFontStyle::fsBold};
+        box.Font = font;
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.fromName) + " -> " + row.toName + (row.typed != nullptr ? ", typed" : ""));
+        TUnitForm remade(row.fromName);
+        give(*remade.ComboBox1, row.typed);
+        const TAccessible named = AccessibleOf(remade.ComboBox1->Handle());
+        HWND before = remade.ComboBox1->Handle();
+        remade.ComboBox1->Style = row.to;
+        ASSERT_NE(remade.ComboBox1->Handle(), before) << "the box was not made again";
+        TUnitForm fresh(row.toName);
+        give(*fresh.ComboBox1, row.typed);
+
+        const TBoxWindow got = WindowOf(remade), want = WindowOf(fresh);
+        EXPECT_EQ(got.style, want.style);
+        EXPECT_EQ(got.items, want.items);
+        EXPECT_EQ(got.selected, want.selected);
+        EXPECT_EQ(Narrow(got.text), Narrow(want.text));
+        EXPECT_EQ(got.face, L"Arial");
+        EXPECT_EQ(got.face, want.face);
+        EXPECT_EQ(got.fontHeight, want.fontHeight);
+        EXPECT_EQ(got.fontWeight, FW_BOLD);
+        EXPECT_TRUE(EqualRect(&got.place, &want.place))
+            << got.place.left << "," << got.place.top << " " << got.place.right << "," << got.place.bottom;
+        EXPECT_EQ(remade.ComboBox1->ItemIndex, fresh.ComboBox1->ItemIndex);
+        EXPECT_EQ(remade.ComboBox1->ItemIndex, row.typed != nullptr ? -1 : 2);
+        EXPECT_EQ(remade.ComboBox1->Text(), AnsiString(row.typed != nullptr ? row.typed : "Гц"));
+
+        EXPECT_EQ(GetWindow(remade.ComboBox1->Handle(), GW_HWNDPREV), remade.Label1->Native().hwnd);
+        EXPECT_EQ(GetNextDlgTabItem(remade.Handle(), remade.Edit1->Handle(), FALSE), remade.ComboBox1->Handle());
+        EXPECT_EQ(GetNextDlgTabItem(remade.Handle(), remade.ComboBox1->Handle(), FALSE), remade.Edit1->Handle());
+        const TAccessible renamed = AccessibleOf(remade.ComboBox1->Handle());
+        EXPECT_EQ(renamed.named, named.named);
+        EXPECT_EQ(Narrow(renamed.name), Narrow(named.name));
+        EXPECT_EQ(Narrow(renamed.name), Narrow(AccessibleOf(fresh.ComboBox1->Handle()).name));
+    }
 }
 
 TEST_F(TForm1Window, FieldsAreNamedByTheirLabels)

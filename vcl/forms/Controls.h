@@ -7,13 +7,20 @@
 #include "vcl/forms/Graphics.h"
 #include "vcl/forms/Windows.h"
 
+// Marks a member whose body each backend defines, in its file of the same
+// name (vcl/qt/StdCtrls.cpp, vcl/win32/StdCtrls.cpp); vcl/forms/Native.h
+// lists them all with what each must do.
+#define VCL_BACKEND
+
 class TWinControl;
-struct TNativeControl;  // the backend's widget behind a control
+// What the backend keeps for a control, its widget or its window: each
+// backend completes it (vcl/forms/Native.h says what it must hold).
+struct TNativeControl;
 
 // Destroys the native control with everything it holds; the backend
 // defines it, where TNativeControl is complete.
 struct TNativeDeleter {
-    void operator()(TNativeControl* native) const;
+    VCL_BACKEND void operator()(TNativeControl* native) const;
 };
 using TNativePtr = std::unique_ptr<TNativeControl, TNativeDeleter>;
 

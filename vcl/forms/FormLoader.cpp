@@ -1,7 +1,6 @@
 // Turning a form definition into controls. Written against the layer's own
 // classes only, so every backend builds its windows from the same files.
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -370,12 +369,6 @@ private:
     TValues values_;
     std::set<AnsiString> bound_;
 };
-
-AnsiString UpperCase(AnsiString s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 }  // namespace
 

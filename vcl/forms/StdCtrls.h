@@ -3,13 +3,17 @@
 
 #include "vcl/forms/Controls.h"
 
+// The standard controls. Each backend makes and drives them in its own
+// StdCtrls.cpp: the members marked VCL_BACKEND, whose contracts
+// vcl/forms/Native.h gives. The rest is written once, in StdCtrls.cpp here.
+
 // Text that is only shown; sized to its text.
 class TLabel : public TControl {
 public:
-    explicit TLabel(TComponent* AOwner);
+    VCL_BACKEND explicit TLabel(TComponent* AOwner);
 
-    AnsiString GetCaption() const override;
-    void SetCaption(const AnsiString& value) override;
+    VCL_BACKEND AnsiString GetCaption() const override;
+    VCL_BACKEND void SetCaption(const AnsiString& value) override;
     TWinControl* GetFocusControl() const { return focusControl_; }
     void SetFocusControl(TWinControl* const& value);
 
@@ -19,7 +23,7 @@ public:
 
 private:
     // The backend's part: ties the native label to the native field.
-    void AttachFocusControl(TWinControl* control);
+    VCL_BACKEND void AttachFocusControl(TWinControl* control);
 
     TWinControl* focusControl_ = nullptr;
 };
@@ -34,26 +38,26 @@ void AssignLabelsByLayout(TWinControl& parent);
 
 class TEdit : public TWinControl {
 public:
-    explicit TEdit(TComponent* AOwner);
+    VCL_BACKEND explicit TEdit(TComponent* AOwner);
 
-    AnsiString GetText() const;
-    void SetText(const AnsiString& value);
+    VCL_BACKEND AnsiString GetText() const;
+    VCL_BACKEND void SetText(const AnsiString& value);
 
     TProperty<TEdit, AnsiString, &TEdit::GetText, &TEdit::SetText> Text{this};
 };
 
 class TButton : public TWinControl {
 public:
-    explicit TButton(TComponent* AOwner);
+    VCL_BACKEND explicit TButton(TComponent* AOwner);
 
-    AnsiString GetCaption() const override;
-    void SetCaption(const AnsiString& value) override;
+    VCL_BACKEND AnsiString GetCaption() const override;
+    VCL_BACKEND void SetCaption(const AnsiString& value) override;
 
     // Simulates a click: what the mouse or the space bar does.
-    void Click();
+    VCL_BACKEND void Click();
 
-    bool GetDefault() const;
-    void SetDefault(const bool& value);
+    VCL_BACKEND bool GetDefault() const;
+    VCL_BACKEND void SetDefault(const bool& value);
     bool GetCancel() const { return cancel_; }
     void SetCancel(const bool& value) { cancel_ = value; }
 
@@ -71,20 +75,20 @@ enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 // An edit field with a drop-down list of items.
 class TComboBox : public TWinControl {
 public:
-    explicit TComboBox(TComponent* AOwner);
-    ~TComboBox() override;
+    VCL_BACKEND explicit TComboBox(TComponent* AOwner);
+    VCL_BACKEND ~TComboBox() override;
 
     // The text of the edit part: picked from the list or typed.
-    AnsiString GetText() const;
-    void SetText(const AnsiString& value);
-    int GetItemIndex() const;
-    void SetItemIndex(const int& value);
+    VCL_BACKEND AnsiString GetText() const;
+    VCL_BACKEND void SetText(const AnsiString& value);
+    VCL_BACKEND int GetItemIndex() const;
+    VCL_BACKEND void SetItemIndex(const int& value);
     TComboBoxStyle GetStyle() const { return style_; }
-    void SetStyle(const TComboBoxStyle& value);
-    bool GetAutoComplete() const;
-    void SetAutoComplete(const bool& value);
+    VCL_BACKEND void SetStyle(const TComboBoxStyle& value);
+    VCL_BACKEND bool GetAutoComplete() const;
+    VCL_BACKEND void SetAutoComplete(const bool& value);
     int GetItemHeight() const { return itemHeight_; }
-    void SetItemHeight(const int& value);
+    VCL_BACKEND void SetItemHeight(const int& value);
 
     TStrings* Items() const { return items_.get(); }
     TProperty<TComboBox, AnsiString, &TComboBox::GetText, &TComboBox::SetText> Text{this};

@@ -1,7 +1,8 @@
 #ifndef VCL_FORMS_WINDOWS_H
 #define VCL_FORMS_WINDOWS_H
 
-// The few user32 names the program uses, supplied by the backend.
+// The program's own Windows unit, as form-designer code includes it: the few
+// user32 names app/ and calc/ call, with no <windows.h> behind them.
 
 struct HWND__;
 using HWND = HWND__*;  // a window; the backend decides what it points at
@@ -9,7 +10,6 @@ using UINT = unsigned int;
 using LPCSTR = const char*;
 
 constexpr UINT MB_OK = 0x00000000;
-constexpr UINT MB_ICONMASK = 0x000000F0;
 constexpr int IDOK = 1;
 
 // A modal message box owned by hWnd, which stays disabled until the box is

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <QByteArray>
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -71,6 +72,10 @@ void SyncX11();
 // A resource's bytes, not copied where it is stored uncompressed; nothing
 // for a name the program holds none under.
 std::optional<QByteArray> ResourceBytes(std::string_view name);
+
+// The images of the icon resource (an .ico file) of the sizes `wanted`
+// takes, so that the desktop can pick among them; none for no such resource.
+QIcon IconFromResource(const char* resource, bool (*wanted)(int size));
 
 // The program's icon in all its sizes. Until the window has settled the
 // windows carry only those a desktop shows at once (title bar, taskbar):

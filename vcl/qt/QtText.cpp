@@ -1,10 +1,6 @@
 #include "vcl/rtl/Cp1251.h"
 #include "vcl/qt/QtNative.h"
 
-#include <QLocale>
-
-#include "vcl/rtl/SysUtils.h"
-
 namespace vcl::qt {
 
 QString ToQString(const AnsiString& text)
@@ -17,13 +13,6 @@ AnsiString FromQString(const QString& text)
 {
     return Utf16ToCp1251(
         std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
-}
-
-void ReadDecimalSeparator()
-{
-    const QString point = QLocale::system().decimalPoint();
-    DecimalSeparator = vcl::SeparatorFromLocale(
-        std::u16string_view(reinterpret_cast<const char16_t*>(point.utf16()), static_cast<std::size_t>(point.size())));
 }
 
 }  // namespace vcl::qt

@@ -19,10 +19,3 @@ TComponent::~TComponent()
     if (owner_ != nullptr)
         std::erase(owner_->components_, this);
 }
-
-TComponent* TComponent::FindComponent(const AnsiString& name) const
-{
-    const auto it =
-        std::find_if(components_.begin(), components_.end(), [&](const TComponent* c) { return c->Name == name; });
-    return it == components_.end() ? nullptr : *it;
-}

@@ -38,7 +38,6 @@ public:
     virtual AnsiString Get(int index) const = 0;
     virtual void Add(const AnsiString& text) = 0;
     virtual void Clear() = 0;
-    AnsiString operator[](int index) const { return Get(index); }
 };
 
 // Owns the components made with it as owner and frees them with itself,
@@ -51,7 +50,6 @@ public:
     TComponent* Owner() const { return owner_; }
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     TComponent* Components(int index) const { return components_.at(static_cast<std::size_t>(index)); }
-    TComponent* FindComponent(const AnsiString& name) const;
 
     AnsiString Name;
 

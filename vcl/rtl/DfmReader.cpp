@@ -8,16 +8,6 @@
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lowered(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = LowerAscii(c);
-    return out;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
@@ -152,6 +142,18 @@ private:
         cur_.text.assign(text_.substr(start, pos_ - start));
     }
 
+    // The value of the digits at pos_, every one of them consumed. Counting
+    // stops once above `cap`, so that no run of digits overflows: a value
+    // above cap comes back as one still above it.
+    std::uint64_t LexDigits(std::uint64_t cap)
+    {
+        std::uint64_t value = 0;
+        for (; pos_ < text_.size() && IsDigit(text_[pos_]); ++pos_)
+            if (value <= cap)
+                value = value * 10 + static_cast<std::uint64_t>(text_[pos_] - '0');
+        return value;
+    }
+
     void LexInteger()
     {
         const bool negative = text_[pos_] == '-';
@@ -160,16 +162,7 @@ private:
             if (pos_ >= text_.size() || !IsDigit(text_[pos_]))
                 Fail(line_, "'-' must be followed by digits");
         }
-        // Saturate instead of overflowing; the digits are still consumed.
-        std::uint64_t value = 0;
-        bool tooBig = false;
-        while (pos_ < text_.size() && IsDigit(text_[pos_])) {
-            if (!tooBig) {
-                value = value * 10 + static_cast<std::uint64_t>(text_[pos_] - '0');
-                tooBig = value > 2147483648u;
-            }
-            ++pos_;
-        }
+        const std::uint64_t value = LexDigits(2147483648u);
         if (pos_ < text_.size()) {
             const char next = text_[pos_];
             if (next == '.' || next == 'e' || next == 'E')
@@ -177,7 +170,7 @@ private:
             if (IsNameChar(next))
                 Fail(line_, "malformed number");
         }
-        if (tooBig || (!negative && value > 2147483647u))
+        if (value > (negative ? 2147483648u : 2147483647u))
             Fail(line_, "integer outside the 32-bit range");
         cur_.kind = TTokenKind::Integer;
         cur_.integer = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
@@ -225,16 +218,8 @@ private:
         ++pos_;
         if (pos_ >= text_.size() || !IsDigit(text_[pos_]))
             Fail(line_, "'#' must be followed by decimal digits");
-        std::uint32_t code = 0;
-        bool tooBig = false;
-        while (pos_ < text_.size() && IsDigit(text_[pos_])) {
-            if (!tooBig) {
-                code = code * 10 + static_cast<std::uint32_t>(text_[pos_] - '0');
-                tooBig = code > 0xFFFF;
-            }
-            ++pos_;
-        }
-        if (tooBig)
+        const std::uint64_t code = LexDigits(0xFFFF);
+        if (code > 0xFFFF)
             Fail(line_, "character code after '#' exceeds 65535");
         cur_.units.push_back(static_cast<char16_t>(code));
     }
@@ -288,7 +273,7 @@ private:
         Advance();
         ExpectLineEnd("the object header");
 
-        const auto [it, fresh] = objectLines_.emplace(Lowered(obj.name), obj.line);
+        const auto [it, fresh] = objectLines_.emplace(UpperCase(obj.name), obj.line);
         if (!fresh)
             Fail(obj.line, "object name '" + obj.name + "' already used on line " + std::to_string(it->second));
 
@@ -322,7 +307,7 @@ private:
         TDfmProperty prop;
         prop.line = cur_.line;
         prop.name = std::move(cur_.text);
-        const auto [it, fresh] = seen.emplace(Lowered(prop.name), prop.line);
+        const auto [it, fresh] = seen.emplace(UpperCase(prop.name), prop.line);
         if (!fresh)
             Fail(prop.line, "property '" + prop.name + "' repeated (first on line " + std::to_string(it->second) + ")");
         Advance();
@@ -483,7 +468,7 @@ bool SameDfmName(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+        if (UpCase(a[i]) != UpCase(b[i]))
             return false;
     return true;
 }

@@ -1,8 +1,7 @@
-// The marks' one definition in the program; nothing outside a marks build.
-#define QW_STARTUP_MARKS_DEFINE
+// The program's first mark, built only with QW_STARTUP_MARKS=ON; the floors
+// have none such.
 #include "vcl/rtl/StartupMarks.h"
 
-#if defined(QW_STARTUP_MARKS)
 namespace {
 // Made before the program's other static objects: the time up to here is the
 // loader's and the C runtime's, the rest until "main" is the static objects'.
@@ -11,4 +10,3 @@ struct TFirstStatic {
 };
 __attribute__((init_priority(101))) TFirstStatic firstStatic;
 }  // namespace
-#endif

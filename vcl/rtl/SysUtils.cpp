@@ -47,6 +47,16 @@ AnsiString ExtractFileName(const AnsiString& FileName)
     return delimiter == AnsiString::npos ? FileName : FileName.substr(delimiter + 1);
 }
 
+char UpCase(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
+
+AnsiString UpperCase(std::string_view S)
+{
+    AnsiString result(S);
+    for (char& c : result)
+        c = UpCase(c);
+    return result;
+}
+
 AnsiString ChangeFileExt(const AnsiString& FileName, const AnsiString& Extension)
 {
     const std::size_t dot = FileName.find_last_of('.');

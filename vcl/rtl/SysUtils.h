@@ -34,6 +34,14 @@ AnsiString ExtractFileName(const AnsiString& FileName);
 // ("/opt/a.b/prog", "") -> "/opt/a.b/prog".
 AnsiString ChangeFileExt(const AnsiString& FileName, const AnsiString& Extension);
 
+// ASCII letters in capitals, every other byte as it is, whatever the C
+// library's locale: names of the format and of resources are ASCII, and
+// under tr_TR toupper('i') is 'i'. 'i' -> 'I', 'I' -> 'I', '1' -> '1', and
+// a Windows-1251 letter stays itself: 'д' -> 'д'.
+char UpCase(char C);
+// UpCase of each byte: "TFormi" -> "TFORMI", "Font.Name" -> "FONT.NAME".
+AnsiString UpperCase(std::string_view S);
+
 class Exception : public std::exception {
 public:
     explicit Exception(AnsiString message) : Message(std::move(message)) {}

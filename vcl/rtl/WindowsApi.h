@@ -1,8 +1,9 @@
 #ifndef VCL_RTL_WINDOWSAPI_H
 #define VCL_RTL_WINDOWSAPI_H
 
-// <windows.h> as the layer includes it: no min/max macros, no extras. Only
-// Windows sources include this, the backend through vcl/win32/WindowsSdk.h.
+// The platform layer's one door to the real <windows.h>, so that each of
+// its Windows sources sees it with the same macros: no min/max, no extras.
+// The backend goes through vcl/win32/WindowsSdk.h.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif

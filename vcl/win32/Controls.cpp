@@ -88,7 +88,8 @@ HWND MakeWindow(TControl& control)
         id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++));
     }
     // A window takes no font from its parent; one with no parent keeps the
-    // system's until it has one. Taken first: a label is measured in it.
+    // system's until it has one, or the one it had (a window made again).
+    // Taken first: a label is measured in it.
     const bool ownFont = n.isForm || parent != nullptr;
     if (ownFont)
         n.font = FontOf(control.GetFont());
@@ -99,7 +100,7 @@ HWND MakeWindow(TControl& control)
         throw Exception("cannot make a window of class " + FromWide(n.className));
     n.hwnd = hwnd;
     Bind(hwnd, &control);
-    if (ownFont)
+    if (n.font)
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.font.get()), FALSE);
     n.Made(control);
     n.text.clear();
@@ -136,6 +137,21 @@ std::vector<TControl*> ZOrder(const TWinControl& parent)
 }
 
 }  // namespace
+
+// A property of our own name: the system's windows (a message box, the edit
+// part of a combo box) may use their user data for something else.
+TControl* ControlOf(HWND hwnd)
+{
+    return hwnd != nullptr ? static_cast<TControl*>(GetPropW(hwnd, OurName(TOurName::ControlProperty))) : nullptr;
+}
+
+void Bind(HWND hwnd, TControl* control)
+{
+    if (control != nullptr)
+        SetPropW(hwnd, OurName(TOurName::ControlProperty), control);
+    else
+        RemovePropW(hwnd, OurName(TOurName::ControlProperty));
+}
 
 bool HasWindow(const TControl& control) { return control.Native().hwnd != nullptr; }
 

@@ -311,50 +311,37 @@ void TComboBox::SetStyle(const TComboBoxStyle& value)
 {
     if (value == style_)
         return;
-    if (!vcl::win32::HasWindow(*this)) {
-        // What a fixed list cannot show it drops; the window is made of the new kind.
-        if (value == TComboBoxStyle::csDropDownList) {
-            const int selected = ComboNative(this).selected;
-            Native().text = selected >= 0 ? items_->Get(selected) : AnsiString();
-            ComboNative(this).completes = false;  // a fixed list has no field to complete
-        }
-        Native().style = WS_TABSTOP | WS_VSCROLL | ComboStyle(value);
-        style_ = value;
-        return;
+    // A combo box's kind is fixed when its window is made. What the box
+    // shows goes back into the state a box without a window keeps, and its
+    // window is made again from that as a first one is (TComboNative::Made),
+    // in the old one's place in Z order: after its label, in the tab order.
+    TComboNative& n = ComboNative(this);
+    HWND old = n.hwnd;
+    const AnsiString shown = GetText();
+    if (old != nullptr) {
+        n.items.clear();
+        for (int i = 0; i < items_->Count(); ++i)
+            n.items.push_back(items_->Get(i));
+        n.selected = static_cast<int>(SendMessageW(old, CB_GETCURSEL, 0, 0));
+        n.completes = GetAutoComplete();
     }
-    // A combo box's kind is fixed when its window is made: make it again.
-    HWND old = Handle();
-    std::vector<AnsiString> items;
-    for (int i = 0; i < items_->Count(); ++i)
-        items.push_back(items_->Get(i));
-    const AnsiString text = GetText();
-    const bool complete = GetAutoComplete();
-    const auto selected = static_cast<int>(SendMessageW(old, CB_GETCURSEL, 0, 0));
-    const DWORD keep = static_cast<DWORD>(GetWindowLongPtrW(old, GWL_STYLE)) & (WS_VISIBLE | WS_DISABLED);
-    HWND made = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_TABSTOP | WS_VSCROLL | keep | ComboStyle(value), 0,
-                                0, 0, 0, ::GetParent(old), reinterpret_cast<HMENU>(GetWindowLongPtrW(old, GWLP_ID)),
-                                vcl::win32::Instance(), nullptr);
-    if (made == nullptr)
-        throw Exception("cannot make the combo box again");
-    SetWindowPos(made, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const bool selected = n.selected >= 0 && n.selected < static_cast<int>(n.items.size());
+    // A fixed list shows only its item, and has no field to complete.
+    n.text = value == TComboBoxStyle::csDropDownList
+                 ? (selected ? n.items[static_cast<std::size_t>(n.selected)] : AnsiString())
+                 : shown;
+    n.completes = n.completes && value != TComboBoxStyle::csDropDownList;
+    n.style = WS_TABSTOP | WS_VSCROLL | ComboStyle(value);
+    style_ = value;
+    if (old == nullptr)
+        return;
+    HWND above = GetWindow(old, GW_HWNDPREV);
     const bool hadFocus = GetFocus() == old || IsChild(old, GetFocus());
     vcl::win32::Bind(old, nullptr);
+    n.hwnd = nullptr;
     DestroyWindow(old);
-    Native().hwnd = made;
-    Native().style = WS_TABSTOP | WS_VSCROLL | ComboStyle(value);
-    vcl::win32::Bind(made, this);
-    style_ = value;
-    for (const AnsiString& item : items)
-        items_->Add(item);
-    SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(Native().font.get()), FALSE);
-    SendMessageW(made, CB_LIMITTEXT, 0, 0);
-    SetItemHeight(itemHeight_);
-    if (value == TComboBoxStyle::csDropDownList)
-        SendMessageW(made, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-    else
-        SetText(text);
-    SetAutoComplete(complete);
-    vcl::win32::ApplyGeometry(*this);
+    HWND made = vcl::win32::Window(*this);
+    SetWindowPos(made, above != nullptr ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (hadFocus)
         SetFocus(made);
 }
@@ -369,11 +356,13 @@ bool TComboBox::GetAutoComplete() const
 
 void TComboBox::SetAutoComplete(const bool& value)
 {
+    // A fixed list has no field to complete.
+    const bool completes = value && style_ != TComboBoxStyle::csDropDownList;
     if (!vcl::win32::HasWindow(*this)) {
-        ComboNative(this).completes = value;
+        ComboNative(this).completes = completes;
         return;
     }
-    SetCompletion(Handle(), value);
+    SetCompletion(Handle(), completes);
 }
 
 void TComboBox::SetItemHeight(const int& value)

@@ -62,7 +62,6 @@ void SetTextOf(HWND hwnd, const AnsiString& text);
 // The screen's resolution relative to the 96 dpi the layouts are drawn at.
 int Dpi();
 int Scale(int designPixels);
-int Unscale(int screenPixels);
 
 HINSTANCE Instance();
 // Holds controls that have no parent but need a window: a child window
@@ -97,6 +96,7 @@ COLORREF ToColorRef(TColor color);
 // Sends the child's events (button clicks, colours) to its control.
 bool HandleChildMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+// The user's decimal symbol into DecimalSeparator (RegionalSettings.cpp).
 void ReadDecimalSeparator();
 
 void ApplyGeometry(TControl& control);

@@ -51,32 +51,7 @@ int Dpi()
 }
 
 int Scale(int designPixels) { return MulDiv(designPixels, Dpi(), 96); }
-int Unscale(int screenPixels) { return MulDiv(screenPixels, 96, Dpi()); }
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
-
-// A property of our own name: the system's windows (a message box, the edit
-// part of a combo box) may use their user data for something else.
-TControl* ControlOf(HWND hwnd)
-{
-    return hwnd != nullptr ? static_cast<TControl*>(GetPropW(hwnd, OurName(TOurName::ControlProperty))) : nullptr;
-}
-
-void Bind(HWND hwnd, TControl* control)
-{
-    if (control != nullptr)
-        SetPropW(hwnd, OurName(TOurName::ControlProperty), control);
-    else
-        RemovePropW(hwnd, OurName(TOurName::ControlProperty));
-}
-
-void ReadDecimalSeparator()
-{
-    wchar_t buffer[8] = {};
-    const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8);
-    // n counts the terminating NUL; a longer separator fails and falls back too.
-    DecimalSeparator = vcl::SeparatorFromLocale(
-        std::u16string_view(reinterpret_cast<const char16_t*>(buffer), n > 1 ? static_cast<std::size_t>(n - 1) : 0));
-}
 
 }  // namespace vcl::win32

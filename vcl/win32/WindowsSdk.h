@@ -1,8 +1,8 @@
 #ifndef VCL_WIN32_WINDOWSSDK_H
 #define VCL_WIN32_WINDOWSSDK_H
 
-// <windows.h> with the SDK's MessageBoxA (C linkage) renamed, so that it
-// cannot clash with the layer's.
+// The Win32 backend's <windows.h>: the SDK's MessageBoxA (C linkage) is
+// renamed, so that it cannot clash with the layer's (vcl/forms/Windows.h).
 #define MessageBoxA qw_sdk_MessageBoxA
 #include "vcl/rtl/WindowsApi.h"
 #undef MessageBoxA
