@@ -88,7 +88,8 @@ bool ShownAsDefault(const TButton& button);
 bool TakesTyping(const TComboBox& box);
 // Whether its list is always open under the field.
 std::optional<bool> ListAlwaysOpen(const TComboBox& box);
-std::optional<int> ItemHeightShown(const TComboBox& box);
+// From the top of the box to the bottom of its list when open.
+std::optional<int> DroppedHeight(const TComboBox& box);
 
 // For a shown form: the names of the controls the focus is on, first where
 // showing put it, then after each Tab; `count` names in all.

@@ -381,11 +381,16 @@ struct TLines {
     const char* lines;
 };
 
+// Every probe has them: a button of no size takes no click.
+const TLines ProbeLines[] = {{"Button1", "Width = 75\nHeight = 25"}};
+
 std::string ProbeDefinition(const std::vector<TLines>& rowLines)
 {
-    const auto linesOf = [&rowLines](const std::string& object, const std::string& indent) {
+    std::vector<TLines> all(std::begin(ProbeLines), std::end(ProbeLines));
+    all.insert(all.end(), rowLines.begin(), rowLines.end());
+    const auto linesOf = [&all](const std::string& object, const std::string& indent) {
         std::string text;
-        for (const TLines& l : rowLines) {
+        for (const TLines& l : all) {
             if (object != l.object)
                 continue;
             std::string rest = l.lines;
@@ -536,11 +541,15 @@ const TSeen ListOpen = [](TProbeForm& f) -> std::optional<std::u16string> {
         return std::nullopt;
     return std::u16string(*open ? u"open" : u"dropped down");
 };
-const TSeen ItemHeight = [](TProbeForm& f) -> std::optional<std::u16string> {
-    const std::optional<int> height = form_contracts::ItemHeightShown(*f.ComboBox1);
+// How much taller the open list is than in the same box of the items'
+// default height, 13: it has room for eight of them.
+const TSeen ListRoomOverDefault = [](TProbeForm& f) -> std::optional<std::u16string> {
+    const std::optional<int> height = form_contracts::DroppedHeight(*f.ComboBox1);
     if (!height)
         return std::nullopt;
-    return Ascii(std::to_string(*height));
+    TProbeForm plain(ProbeDefinition({{"ComboBox1", "Height = 21"}}));
+    plain.Show();
+    return Ascii(std::to_string(*height - *form_contracts::DroppedHeight(*plain.ComboBox1)));
 };
 // Where the focus goes from the start: round once, and back to the first.
 const TSeen TabWalk = [](TProbeForm& f) { return Joined(form_contracts::FocusWalk(f, 5)); };
@@ -629,7 +638,8 @@ TEST_F(FormContracts, EachPropertyOfADefinitionShows)
          Text(&TProbeForm::ComboBox1),
          u"МГц"},
         {"Style = csSimple", {{"ComboBox1", "Style = csSimple"}}, ListOpen, u"open"},
-        {"ItemHeight", {{"ComboBox1", "ItemHeight = 20"}}, ItemHeight, u"20"},
+        // In a box as tall as its field, as the designer makes one.
+        {"ItemHeight", {{"ComboBox1", "Height = 21\nItemHeight = 20"}}, ListRoomOverDefault, u"56"},
         {"AutoComplete = True", {{"ComboBox1", "AutoComplete = True\n" QW_UNITS}}, TypedKa, u"кГц"},
         {"AutoComplete = False", {{"ComboBox1", QW_UNITS "\nAutoComplete = False"}}, TypedKa, u"к"},
         {"Font.Name", {{"Label1", "Font.Name = 'Arial'"}}, LabelFontName, u"Arial"},
@@ -646,7 +656,11 @@ TEST_F(FormContracts, EachPropertyOfADefinitionShows)
         {"Font.Color = clBtnFace", {{"Label1", "Font.Color = clBtnFace"}}, LabelTextColour, RgbText(btnFace)},
         {"Color as a number", {{"Label1", "Color = 33023"}}, LabelBackground, u"#FF8000"},
         {"Color = clWindowText", {{"Label1", "Color = clWindowText"}}, LabelBackground, RgbText(windowText)},
-        {"the form's Color = clWindow", {{"Probe", "Color = clWindow"}}, FormBackground, RgbText(window)},
+        // A form of no size has nothing to paint.
+        {"the form's Color = clWindow",
+         {{"Probe", "ClientWidth = 8\nClientHeight = 8\nColor = clWindow"}},
+         FormBackground,
+         RgbText(window)},
         {"the form's Font, handed down", {{"Probe", "Font.Name = 'Arial'"}}, LabelFontName, u"Arial"},
         {"Font.* over the font taken from the form",
          {{"Probe", "Font.Height = -19"}, {"Label1", "Font.Name = 'Arial'"}},

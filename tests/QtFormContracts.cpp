@@ -183,8 +183,8 @@ std::optional<bool> ListAlwaysOpen(const TComboBox& box)
     return std::nullopt;
 }
 
-// Qt sizes the list's rows to their font.
-std::optional<int> ItemHeightShown(const TComboBox& box)
+// Qt sizes the open list to its items and their font.
+std::optional<int> DroppedHeight(const TComboBox& box)
 {
     (void)box;
     return std::nullopt;

@@ -258,9 +258,13 @@ bool TakesTyping(const TComboBox& box) { return EditPartOf(WindowOf(box)) != nul
 
 std::optional<bool> ListAlwaysOpen(const TComboBox& box) { return (StyleOf(WindowOf(box)) & 3) == CBS_SIMPLE; }
 
-std::optional<int> ItemHeightShown(const TComboBox& box)
+// What CB_GETDROPPEDCONTROLRECT spans: Wine sizes the rows of a list that is
+// not drawn by its owner to the font, whatever the box is told.
+std::optional<int> DroppedHeight(const TComboBox& box)
 {
-    return Unscaled(static_cast<int>(SendMessageW(WindowOf(box), CB_GETITEMHEIGHT, 0, 0)));
+    RECT r{};
+    SendMessageW(WindowOf(box), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+    return Unscaled(r.bottom - r.top);
 }
 
 std::vector<std::string> FocusWalk(TForm& form, int count)
