@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -393,11 +394,9 @@ std::string ProbeDefinition(const std::vector<TLines>& rowLines)
         for (const TLines& l : all) {
             if (object != l.object)
                 continue;
-            std::string rest = l.lines;
-            for (std::size_t end; !rest.empty(); rest.erase(0, end == std::string::npos ? end : end + 1)) {
-                end = rest.find('\n');
-                text += indent + rest.substr(0, end) + "\n";
-            }
+            std::istringstream lines(l.lines);
+            for (std::string line; std::getline(lines, line);)
+                text += indent + line + "\n";
         }
         return text;
     };
