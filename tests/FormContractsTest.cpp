@@ -2,9 +2,14 @@
 // alone and run on each backend (tests/FormContracts.h).
 #include "tests/FormContracts.h"
 
+#include <cstdio>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -361,6 +366,371 @@ TEST_F(FormContracts, AFormsResourceIsItsClassNameInAsciiCapitals)
     } catch (const EFormError& e) {
         EXPECT_STREQ(e.what(), "the resource TFORMI is missing");
     }
+}
+
+// A form class whose definition each row below writes: the probe's own
+// controls, each with only the lines the row gives it.
+class TProbeForm : public TForm {
+public:
+    TLabel* Label1 = nullptr;
+    TEdit* Edit1 = nullptr;
+    TEdit* Edit2 = nullptr;
+    TButton* Button1 = nullptr;
+    TComboBox* ComboBox1 = nullptr;
+    std::vector<std::string> clicks;
+
+    explicit TProbeForm(const std::string& text) : TForm(nullptr)
+    {
+        LoadForm(text, "Probe.dfm", "TProbeForm",
+                 Publish(this)
+                     .Field("Label1", &TProbeForm::Label1)
+                     .Field("Edit1", &TProbeForm::Edit1)
+                     .Field("Edit2", &TProbeForm::Edit2)
+                     .Field("Button1", &TProbeForm::Button1)
+                     .Field("ComboBox1", &TProbeForm::ComboBox1)
+                     .Method("Button1Click", &TProbeForm::Button1Click)
+                     .Method("OtherClick", &TProbeForm::OtherClick));
+    }
+
+    void Button1Click(TObject*) { clicks.push_back("Button1Click"); }
+    void OtherClick(TObject*) { clicks.push_back("OtherClick"); }
+};
+
+// Lines of one object of the probe's definition, "Name = value" each.
+struct TLines {
+    const char* object;  // Probe for the form
+    const char* lines;
+};
+
+// Every probe has them: a button of no size takes no click.
+const TLines ProbeLines[] = {{"Button1", "Width = 75\nHeight = 25"}};
+
+std::string ProbeDefinition(const std::vector<TLines>& rowLines)
+{
+    std::vector<TLines> all(std::begin(ProbeLines), std::end(ProbeLines));
+    all.insert(all.end(), rowLines.begin(), rowLines.end());
+    const auto linesOf = [&all](const std::string& object, const std::string& indent) {
+        std::string text;
+        for (const TLines& l : all) {
+            if (object != l.object)
+                continue;
+            std::istringstream lines(l.lines);
+            for (std::string line; std::getline(lines, line);)
+                text += indent + line + "\n";
+        }
+        return text;
+    };
+    std::string text = "object Probe: TProbeForm\n" + linesOf("Probe", "  ");
+    for (const char* child :
+         {"Label1: TLabel", "Edit1: TEdit", "Edit2: TEdit", "Button1: TButton", "ComboBox1: TComboBox"}) {
+        const std::string header = child;
+        text += "  object " + header + "\n" + linesOf(header.substr(0, header.find(':')), "    ") + "  end\n";
+    }
+    return text + "end\n";
+}
+
+// UTF-8, for the failure messages.
+std::string Utf8(const std::u16string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::u16string Joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& w : words)
+        text += (text.empty() ? "" : " ") + w;
+    return Ascii(text);
+}
+
+std::u16string RgbText(const form_contracts::TRgb& c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r & 0xFF, c.g & 0xFF, c.b & 0xFF);
+    return Ascii(text);
+}
+
+// What a row reads of the shown form; nothing where the toolkit keeps no such state.
+using TSeen = std::function<std::optional<std::u16string>(TProbeForm&)>;
+
+template <class C>
+using TControlOf = C* TProbeForm::*;
+
+template <class C>
+TSeen Place(TControlOf<C> control, int form_contracts::TSeenPlace::*part)
+{
+    return [=](TProbeForm& f) { return Ascii(std::to_string(form_contracts::PlaceShown(*(f.*control)).*part)); };
+}
+
+TSeen FormPlace(int form_contracts::TSeenPlace::*part)
+{
+    return [=](TProbeForm& f) { return Ascii(std::to_string(form_contracts::PlaceShown(f).*part)); };
+}
+
+template <class C>
+TSeen Text(TControlOf<C> control)
+{
+    return [=](TProbeForm& f) { return form_contracts::TextShown(*(f.*control)); };
+}
+
+const TSeen Title = [](TProbeForm& f) { return form_contracts::TextShown(f); };
+
+const TSeen Items = [](TProbeForm& f) {
+    std::u16string text;
+    for (const std::u16string& item : form_contracts::ItemsListed(*f.ComboBox1))
+        text += (text.empty() ? u"" : u"|") + item;
+    return text;
+};
+
+const TSeen LabelFontName = [](TProbeForm& f) { return form_contracts::FontShown(*f.Label1).name; };
+const TSeen LabelFontHeight = [](TProbeForm& f) {
+    return Ascii(std::to_string(form_contracts::FontShown(*f.Label1).height));
+};
+const TSeen LabelFontStyle = [](TProbeForm& f) {
+    std::vector<std::string> words;
+    const TFontStyles style = form_contracts::FontShown(*f.Label1).style;
+    for (const auto& [s, word] :
+         {std::pair{TFontStyle::fsBold, "bold"}, std::pair{TFontStyle::fsItalic, "italic"},
+          std::pair{TFontStyle::fsUnderline, "underline"}, std::pair{TFontStyle::fsStrikeOut, "strike-out"}})
+        if (style.contains(s))
+            words.push_back(word);
+    return Joined(words);
+};
+const TSeen LabelCharset = [](TProbeForm& f) -> std::optional<std::u16string> {
+    const std::optional<int> charset = form_contracts::FontShown(*f.Label1).charset;
+    if (!charset)
+        return std::nullopt;
+    return Ascii(std::to_string(*charset));
+};
+// Once the form's font has changed: whether the label followed it.
+const TSeen LabelFontAfterTheFormsChanges = [](TProbeForm& f) {
+    TFontData courier;
+    courier.Name = "Courier New";
+    f.Font = courier;
+    return form_contracts::FontShown(*f.Label1).name;
+};
+const TSeen LabelTextColour = [](TProbeForm& f) { return RgbText(form_contracts::TextColourShown(*f.Label1)); };
+const TSeen LabelBackground = [](TProbeForm& f) { return RgbText(form_contracts::BackgroundShown(*f.Label1)); };
+const TSeen FormBackground = [](TProbeForm& f) { return RgbText(form_contracts::BackgroundShown(f)); };
+
+const TSeen Edit1Shown = [](TProbeForm& f) {
+    return std::u16string(form_contracts::ShownOnScreen(*f.Edit1) ? u"shown" : u"hidden");
+};
+const TSeen Resizing = [](TProbeForm& f) {
+    return std::u16string(form_contracts::UserCanResize(f) ? u"resizable" : u"fixed");
+};
+const TSeen Frame = [](TProbeForm& f) -> std::optional<std::u16string> {
+    const std::optional<std::string> frame = form_contracts::FrameShown(f);
+    if (!frame)
+        return std::nullopt;
+    return Ascii(*frame);
+};
+const TSeen Button1Default = [](TProbeForm& f) {
+    return std::u16string(form_contracts::ShownAsDefault(*f.Button1) ? u"default" : u"plain");
+};
+const TSeen Typing = [](TProbeForm& f) {
+    return std::u16string(form_contracts::TakesTyping(*f.ComboBox1) ? u"typing" : u"list only");
+};
+const TSeen ListOpen = [](TProbeForm& f) -> std::optional<std::u16string> {
+    const std::optional<bool> open = form_contracts::ListAlwaysOpen(*f.ComboBox1);
+    if (!open)
+        return std::nullopt;
+    return std::u16string(*open ? u"open" : u"dropped down");
+};
+// How much taller the open list is than in the same box of the items'
+// default height, 13: it has room for eight of them.
+const TSeen ListRoomOverDefault = [](TProbeForm& f) -> std::optional<std::u16string> {
+    const std::optional<int> height = form_contracts::DroppedHeight(*f.ComboBox1);
+    if (!height)
+        return std::nullopt;
+    TProbeForm plain(ProbeDefinition({{"ComboBox1", "Height = 21"}}));
+    plain.Show();
+    return Ascii(std::to_string(*height - *form_contracts::DroppedHeight(*plain.ComboBox1)));
+};
+// Where the focus goes from the start: round once, and back to the first.
+const TSeen TabWalk = [](TProbeForm& f) { return Joined(form_contracts::FocusWalk(f, 5)); };
+const TSeen TypedKa = [](TProbeForm& f) {
+    form_contracts::TypeInto(*f.ComboBox1, u"к");
+    return form_contracts::TextShown(*f.ComboBox1);
+};
+const TSeen Click = [](TProbeForm& f) {
+    form_contracts::ClickNatively(*f.Button1);
+    return Joined(f.clicks);
+};
+const TSeen Escape = [](TProbeForm& f) -> std::optional<std::u16string> {
+    if (!form_contracts::PressEscape(f))
+        return std::nullopt;
+    return Joined(f.clicks);
+};
+
+// The two items of the unit box, as the designer writes a list.
+#define QW_UNITS "Items.Strings = (\n  #1082#1043#1094\n  #1052#1043#1094)"
+
+struct TShownRow {
+    const char* property;
+    std::vector<TLines> lines;
+    TSeen seen;
+    std::u16string expected;
+};
+
+// Each property the loader takes, in a definition where it alone decides
+// what the row reads of the shown form, and the orders a designer may write
+// dependent properties in. The rows the toolkit cannot show are named.
+TEST_F(FormContracts, EachPropertyOfADefinitionShows)
+{
+    using form_contracts::TSeenPlace;
+    const form_contracts::TRgb btnFace = form_contracts::SystemColour(clBtnFace);
+    const form_contracts::TRgb window = form_contracts::SystemColour(clWindow);
+    const form_contracts::TRgb windowText = form_contracts::SystemColour(clWindowText);
+    // Otherwise a colour named wrongly could not show.
+    ASSERT_NE(btnFace, window);
+    ASSERT_NE(btnFace, windowText);
+    ASSERT_NE(window, windowText);
+    const std::vector<TShownRow> rows = {
+        {"Left", {{"Edit1", "Left = 33"}}, Place(&TProbeForm::Edit1, &TSeenPlace::left), u"33"},
+        {"Top", {{"Edit1", "Top = 17"}}, Place(&TProbeForm::Edit1, &TSeenPlace::top), u"17"},
+        {"Width", {{"Edit1", "Width = 69"}}, Place(&TProbeForm::Edit1, &TSeenPlace::width), u"69"},
+        {"Height", {{"Edit1", "Height = 21"}}, Place(&TProbeForm::Edit1, &TSeenPlace::height), u"21"},
+        {"the form's Left", {{"Probe", "Left = 321"}}, FormPlace(&TSeenPlace::left), u"321"},
+        {"the form's Top", {{"Probe", "Top = 299"}}, FormPlace(&TSeenPlace::top), u"299"},
+        {"ClientWidth", {{"Probe", "ClientWidth = 160"}}, FormPlace(&TSeenPlace::width), u"160"},
+        {"ClientHeight", {{"Probe", "ClientHeight = 88"}}, FormPlace(&TSeenPlace::height), u"88"},
+        {"the form's Caption",
+         {{"Probe", "Caption = #1042#1085#1080#1084#1072#1085#1080#1077'!!!'"}},
+         Title,
+         u"Внимание!!!"},
+        {"a label's Caption",
+         {{"Label1", "Caption = #1044#1083#1080#1085#1085#1072"}},
+         Text(&TProbeForm::Label1),
+         u"Длинна"},
+        {"a button's Caption",
+         {{"Button1", "Caption = #1056#1072#1089#1095#1080#1090#1072#1090#1100"}},
+         Text(&TProbeForm::Button1),
+         u"Расчитать"},
+        {"a field's Text", {{"Edit1", "Text = '145'"}}, Text(&TProbeForm::Edit1), u"145"},
+        {"a combo box's Text", {{"ComboBox1", "Text = #1052#1043#1094"}}, Text(&TProbeForm::ComboBox1), u"МГц"},
+        {"Items.Strings", {{"ComboBox1", QW_UNITS}}, Items, u"кГц|МГц"},
+        {"ItemIndex", {{"ComboBox1", QW_UNITS "\nItemIndex = 0"}}, Text(&TProbeForm::ComboBox1), u"кГц"},
+        {"ItemIndex before the items",
+         {{"ComboBox1", "ItemIndex = 1\n" QW_UNITS}},
+         Text(&TProbeForm::ComboBox1),
+         u"МГц"},
+        {"Text and ItemIndex as the program's form has them",
+         {{"ComboBox1", "ItemIndex = 1\nText = #1052#1043#1094\n" QW_UNITS}},
+         Text(&TProbeForm::ComboBox1),
+         u"МГц"},
+        {"a typed Text that is not Items[ItemIndex]",
+         {{"ComboBox1", "ItemIndex = 1\nText = #1084#1075#1094\n" QW_UNITS}},
+         Text(&TProbeForm::ComboBox1),
+         u"мгц"},
+        {"a typed Text with ItemIndex = -1",
+         {{"ComboBox1", "ItemIndex = -1\nText = #1082#1075#1094\n" QW_UNITS}},
+         Text(&TProbeForm::ComboBox1),
+         u"кгц"},
+        {"Style = csDropDown", {{"ComboBox1", "Style = csDropDown"}}, Typing, u"typing"},
+        {"Style = csDropDownList", {{"ComboBox1", "Style = csDropDownList"}}, Typing, u"list only"},
+        {"Style = csDropDownList after the item is picked",
+         {{"ComboBox1", QW_UNITS "\nItemIndex = 1\nStyle = csDropDownList"}},
+         Text(&TProbeForm::ComboBox1),
+         u"МГц"},
+        {"Style = csSimple", {{"ComboBox1", "Style = csSimple"}}, ListOpen, u"open"},
+        // In a box as tall as its field, as the designer makes one.
+        {"ItemHeight", {{"ComboBox1", "Height = 21\nItemHeight = 20"}}, ListRoomOverDefault, u"56"},
+        {"AutoComplete = True", {{"ComboBox1", "AutoComplete = True\n" QW_UNITS}}, TypedKa, u"кГц"},
+        {"AutoComplete = False", {{"ComboBox1", QW_UNITS "\nAutoComplete = False"}}, TypedKa, u"к"},
+        {"Font.Name", {{"Label1", "Font.Name = 'Arial'"}}, LabelFontName, u"Arial"},
+        {"Font.Height", {{"Label1", "Font.Height = -19"}}, LabelFontHeight, u"19"},
+        {"Font.Style = [fsBold]", {{"Label1", "Font.Style = [fsBold]"}}, LabelFontStyle, u"bold"},
+        {"Font.Style = [fsItalic]", {{"Label1", "Font.Style = [fsItalic]"}}, LabelFontStyle, u"italic"},
+        {"Font.Style = [fsUnderline]", {{"Label1", "Font.Style = [fsUnderline]"}}, LabelFontStyle, u"underline"},
+        {"Font.Style = [fsStrikeOut]", {{"Label1", "Font.Style = [fsStrikeOut]"}}, LabelFontStyle, u"strike-out"},
+        {"Font.Style of two", {{"Label1", "Font.Style = [fsItalic, fsBold]"}}, LabelFontStyle, u"bold italic"},
+        {"Font.Charset = RUSSIAN_CHARSET", {{"Label1", "Font.Charset = RUSSIAN_CHARSET"}}, LabelCharset, u"204"},
+        {"Font.Charset = ANSI_CHARSET", {{"Label1", "Font.Charset = ANSI_CHARSET"}}, LabelCharset, u"0"},
+        {"Font.Charset as a number", {{"Label1", "Font.Charset = 238"}}, LabelCharset, u"238"},
+        {"Font.Color as a number", {{"Label1", "Font.Color = 255"}}, LabelTextColour, u"#FF0000"},
+        {"Font.Color = clBtnFace", {{"Label1", "Font.Color = clBtnFace"}}, LabelTextColour, RgbText(btnFace)},
+        {"Color as a number", {{"Label1", "Color = 33023"}}, LabelBackground, u"#FF8000"},
+        {"Color = clWindowText", {{"Label1", "Color = clWindowText"}}, LabelBackground, RgbText(windowText)},
+        // A form of no size has nothing to paint.
+        {"the form's Color = clWindow",
+         {{"Probe", "ClientWidth = 8\nClientHeight = 8\nColor = clWindow"}},
+         FormBackground,
+         RgbText(window)},
+        {"the form's Font, handed down", {{"Probe", "Font.Name = 'Arial'"}}, LabelFontName, u"Arial"},
+        {"Font.* over the font taken from the form",
+         {{"Probe", "Font.Height = -19"}, {"Label1", "Font.Name = 'Arial'"}},
+         LabelFontHeight,
+         u"19"},
+        {"ParentFont = True after Font.*",
+         {{"Label1", "Font.Height = -19\nParentFont = True"}},
+         LabelFontHeight,
+         u"11"},
+        {"ParentFont = False", {{"Label1", "ParentFont = False"}}, LabelFontAfterTheFormsChanges, u"MS Sans Serif"},
+        {"Visible = False", {{"Edit1", "Visible = False"}}, Edit1Shown, u"hidden"},
+        {"Visible = True", {{"Edit1", "Visible = True"}}, Edit1Shown, u"shown"},
+        {"BorderStyle = bsNone", {{"Probe", "BorderStyle = bsNone"}}, Resizing, u"fixed"},
+        {"BorderStyle = bsSingle", {{"Probe", "BorderStyle = bsSingle"}}, Resizing, u"fixed"},
+        {"BorderStyle = bsSizeable", {{"Probe", "BorderStyle = bsSizeable"}}, Resizing, u"resizable"},
+        {"BorderStyle = bsDialog", {{"Probe", "BorderStyle = bsDialog"}}, Resizing, u"fixed"},
+        {"BorderStyle = bsToolWindow", {{"Probe", "BorderStyle = bsToolWindow"}}, Resizing, u"fixed"},
+        {"BorderStyle = bsSizeToolWin", {{"Probe", "BorderStyle = bsSizeToolWin"}}, Resizing, u"resizable"},
+        {"the frame of bsNone", {{"Probe", "BorderStyle = bsNone"}}, Frame, u"none"},
+        {"the frame of bsSingle", {{"Probe", "BorderStyle = bsSingle"}}, Frame, u"title bar"},
+        {"the frame of bsDialog", {{"Probe", "BorderStyle = bsDialog"}}, Frame, u"dialog"},
+        {"the frame of bsToolWindow", {{"Probe", "BorderStyle = bsToolWindow"}}, Frame, u"tool window"},
+        {"the frame of bsSizeToolWin", {{"Probe", "BorderStyle = bsSizeToolWin"}}, Frame, u"tool window"},
+        {"Default = True", {{"Button1", "Default = True"}}, Button1Default, u"default"},
+        {"Default = False", {{"Button1", "Default = False"}}, Button1Default, u"plain"},
+        {"OnClick", {{"Button1", "OnClick = OtherClick"}}, Click, u"OtherClick"},
+        {"Cancel = True", {{"Button1", "OnClick = Button1Click\nCancel = True"}}, Escape, u"Button1Click"},
+        {"TabOrder of one control", {{"Button1", "TabOrder = 0"}}, TabWalk, u"Button1 Edit1 Edit2 ComboBox1 Button1"},
+        {"TabOrder against the order of creation",
+         {{"Edit1", "TabOrder = 3"},
+          {"Edit2", "TabOrder = 2"},
+          {"Button1", "TabOrder = 1"},
+          {"ComboBox1", "TabOrder = 0"}},
+         TabWalk,
+         u"ComboBox1 Button1 Edit2 Edit1 ComboBox1"},
+    };
+    std::string notShown;
+    for (const TShownRow& row : rows) {
+        const std::string definition = ProbeDefinition(row.lines);
+        SCOPED_TRACE(std::string(row.property) + " in\n" + definition);
+        TProbeForm form(definition);
+        form.Show();
+        const std::optional<std::u16string> seen = row.seen(form);
+        if (!seen) {
+            notShown += std::string(notShown.empty() ? "" : "; ") + row.property;
+            continue;
+        }
+        EXPECT_EQ(Utf8(*seen), Utf8(row.expected));
+    }
+    if (!notShown.empty())
+        std::printf("not shown by this toolkit: %s\n", notShown.c_str());
 }
 
 TEST(ProgramName, IsTheRunningFilesNameWithoutItsExtension)

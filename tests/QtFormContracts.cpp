@@ -3,16 +3,59 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include "tests/FormContracts.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/forms/Native.h"
+#include "vcl/forms/StdCtrls.h"
 #include "vcl/qt/QtNative.h"
 
 namespace form_contracts {
+
+namespace {
+
+QWidget* Widget(const TControl& control) { return vcl::qt::WidgetOf(&control); }
+
+TRgb Rgb(const QColor& colour) { return {colour.red(), colour.green(), colour.blue()}; }
+
+// As the window manager makes a shown window the active one.
+void Activate(QWidget* window)
+{
+    window->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != window; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void Key(QWidget* widget, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+    QCoreApplication::processEvents();
+}
+
+// The form's control a widget belongs to, by the control's name.
+std::string NameOf(const TForm& form, const QWidget* widget)
+{
+    for (int i = 0; widget != nullptr && i < form.ControlCount(); ++i) {
+        const QWidget* candidate = Widget(*form.Controls(i));
+        if (candidate == widget || candidate->isAncestorOf(widget))
+            return form.Controls(i)->Name;
+    }
+    return widget != nullptr ? "another widget" : "nothing";
+}
+
+}  // namespace
 
 void StartToolkit()
 {
@@ -45,6 +88,137 @@ std::vector<TShownBox> BoxesShownBy(const std::function<void()>& action)
 }
 
 bool ShownOnScreen(const TWinControl& control) { return vcl::qt::WidgetOf(&control)->isVisible(); }
+
+TSeenPlace PlaceShown(const TControl& control)
+{
+    const QWidget* widget = Widget(control);
+    if (widget->isWindow())
+        return {widget->frameGeometry().x(), widget->frameGeometry().y(), widget->width(), widget->height()};
+    return {widget->x(), widget->y(), widget->width(), widget->height()};
+}
+
+std::u16string TextShown(const TControl& control)
+{
+    const QWidget* widget = Widget(control);
+    QString text;
+    if (widget->isWindow())
+        text = widget->windowTitle();
+    else if (const auto* label = qobject_cast<const QLabel*>(widget))
+        text = label->text();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        text = button->text();
+    else if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        text = edit->text();
+    else if (const auto* box = qobject_cast<const QComboBox*>(widget))
+        text = box->currentText();
+    return text.toStdU16String();
+}
+
+std::vector<std::u16string> ItemsListed(const TComboBox& box)
+{
+    const auto* combo = static_cast<const QComboBox*>(Widget(box));
+    std::vector<std::u16string> items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.push_back(combo->itemText(i).toStdU16String());
+    return items;
+}
+
+// Qt's fonts know no charset: every one covers the whole of Unicode.
+TSeenFont FontShown(const TControl& control)
+{
+    const QFont font = Widget(control)->font();
+    TSeenFont seen{font.family().toStdU16String(), font.pixelSize(), {}, std::nullopt};
+    if (font.bold())
+        seen.style.insert(TFontStyle::fsBold);
+    if (font.italic())
+        seen.style.insert(TFontStyle::fsItalic);
+    if (font.underline())
+        seen.style.insert(TFontStyle::fsUnderline);
+    if (font.strikeOut())
+        seen.style.insert(TFontStyle::fsStrikeOut);
+    return seen;
+}
+
+TRgb BackgroundShown(const TControl& control)
+{
+    const QWidget* widget = Widget(control);
+    return Rgb(widget->palette().color(widget->backgroundRole()));
+}
+
+TRgb TextColourShown(const TControl& control)
+{
+    const QWidget* widget = Widget(control);
+    return Rgb(widget->palette().color(widget->foregroundRole()));
+}
+
+// A button's face, a field's background, the text on a window.
+TRgb SystemColour(TColor colour)
+{
+    const QPalette palette = QApplication::palette();
+    if (colour == clBtnFace)
+        return Rgb(palette.color(QPalette::Button));
+    if (colour == clWindow)
+        return Rgb(palette.color(QPalette::Base));
+    return Rgb(palette.color(QPalette::WindowText));
+}
+
+// The window manager offers no resizing of a window of fixed size.
+bool UserCanResize(const TForm& form) { return Widget(form)->minimumSize() != Widget(form)->maximumSize(); }
+
+// The window manager draws the frame; Qt only asks it for one.
+std::optional<std::string> FrameShown(const TForm& form)
+{
+    (void)form;
+    return std::nullopt;
+}
+
+bool ShownAsDefault(const TButton& button) { return static_cast<const QPushButton*>(Widget(button))->isDefault(); }
+
+bool TakesTyping(const TComboBox& box) { return static_cast<const QComboBox*>(Widget(box))->isEditable(); }
+
+// A Qt combo box always drops its list down.
+std::optional<bool> ListAlwaysOpen(const TComboBox& box)
+{
+    (void)box;
+    return std::nullopt;
+}
+
+// Qt sizes the open list to its items and their font.
+std::optional<int> DroppedHeight(const TComboBox& box)
+{
+    (void)box;
+    return std::nullopt;
+}
+
+std::vector<std::string> FocusWalk(TForm& form, int count)
+{
+    Activate(Widget(form));
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && QApplication::focusWidget() != nullptr)
+            Key(QApplication::focusWidget(), Qt::Key_Tab, QStringLiteral("\t"));
+        names.push_back(NameOf(form, QApplication::focusWidget()));
+    }
+    return names;
+}
+
+void TypeInto(TWinControl& control, const std::u16string& text)
+{
+    Activate(Widget(control)->window());
+    Widget(control)->setFocus(Qt::OtherFocusReason);
+    for (const QChar c : QString::fromStdU16String(text))
+        Key(QApplication::focusWidget(), 0, QString(c));
+}
+
+void ClickNatively(TButton& button) { static_cast<QAbstractButton*>(Widget(button))->click(); }
+
+// A plain Qt window has no dialog keys, and the backend gives Escape no way
+// to the cancel button: Cancel shows nothing here yet.
+bool PressEscape(TForm& form)
+{
+    (void)form;
+    return false;
+}
 
 const bool StartupFailureShowsABox = false;
 

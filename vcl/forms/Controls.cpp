@@ -69,6 +69,10 @@ void TControl::SetParentFont(const bool& value)
     parentFont_ = value;
     if (value)
         TakeParentFont();
+    else
+        // The font it had from the parent is now its own: a toolkit that
+        // hands fonts down by itself would otherwise follow the parent still.
+        vcl::native::SetFont(*this, font_);
 }
 
 void TControl::TakeParentFont()

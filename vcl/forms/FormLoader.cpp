@@ -1,6 +1,7 @@
 // Turning a form definition into controls. Written against the layer's own
 // classes only, so every backend builds its windows from the same files.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -120,19 +121,33 @@ private:
     std::string source_;
 };
 
-// How one property of a class takes its value. A late rule waits for the
-// object's other properties: ItemIndex may stand before the items it picks.
+// When a property takes its value. A definition may list properties in any
+// order, while some depend on others: they wait for what they depend on.
+enum class TWhen {
+    InOrder,
+    // After the object's other properties: ItemIndex picks from the items,
+    // which may come after it.
+    AfterTheOthers,
+    // After those: a combo box's Text is what it showed when saved, typed
+    // or picked, and goes over the item ItemIndex picks.
+    Last,
+    // Once the form's controls are all made, in the order of the values: a
+    // place in the tab order may be among controls made after this one.
+    AfterTheSiblings,
+};
+
+// How one property of a class takes its value.
 struct TRule {
     const char* name;
     std::function<void(const TValues&, TControl&, const TDfmProperty&)> apply;
-    bool late = false;
+    TWhen when = TWhen::InOrder;
 };
 
 template <class C>
-TRule Rule(const char* name, void (*apply)(const TValues&, C&, const TDfmProperty&), bool late = false)
+TRule Rule(const char* name, void (*apply)(const TValues&, C&, const TDfmProperty&), TWhen when = TWhen::InOrder)
 {
     return {name, [apply](const TValues& v, TControl& c, const TDfmProperty& p) { apply(v, static_cast<C&>(c), p); },
-            late};
+            when};
 }
 
 template <class C>
@@ -184,10 +199,12 @@ const TRules& ControlRules()
 const TRules& WinControlRules()
 {
     static const TRules rules =
-        ControlRules() + TRules{
-                             Rule<TWinControl>("TabOrder", [](const TValues& v, TWinControl& c,
-                                                              const TDfmProperty& p) { c.TabOrder = v.Integer(p); }),
-                         };
+        ControlRules() +
+        TRules{
+            Rule<TWinControl>(
+                "TabOrder", [](const TValues& v, TWinControl& c, const TDfmProperty& p) { c.TabOrder = v.Integer(p); },
+                TWhen::AfterTheSiblings),
+        };
     return rules;
 }
 
@@ -254,8 +271,9 @@ const TRules& ComboBoxRules()
     static const TRules rules =
         WinControlRules() +
         TRules{
-            Rule<TComboBox>("Text",
-                            [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.Text = v.String(p); }),
+            Rule<TComboBox>(
+                "Text", [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.Text = v.String(p); },
+                TWhen::Last),
             Rule<TComboBox>("Items.Strings",
                             [](const TValues& v, TComboBox& b, const TDfmProperty& p) {
                                 const std::vector<AnsiString> items = v.Strings(p);
@@ -265,7 +283,7 @@ const TRules& ComboBoxRules()
                             }),
             Rule<TComboBox>(
                 "ItemIndex", [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.ItemIndex = v.Integer(p); },
-                true),
+                TWhen::AfterTheOthers),
             Rule<TComboBox>("ItemHeight",
                             [](const TValues& v, TComboBox& b, const TDfmProperty& p) { b.ItemHeight = v.Integer(p); }),
             Rule<TComboBox>("Style",
@@ -318,6 +336,11 @@ public:
         ApplyAll(form_, root, FormRules(), "TForm");
         for (const TDfmObject& child : root.children)
             MakeChild(child);
+        // Each takes its place among all of them, the lowest value first.
+        std::stable_sort(afterSiblings_.begin(), afterSiblings_.end(),
+                         [](const TDeferred& a, const TDeferred& b) { return a.value < b.value; });
+        for (const TDeferred& d : afterSiblings_)
+            d.rule->apply(values_, *d.control, *d.property);
         QW_MARK("controls made");
         AssignLabelsByLayout(form_);
         QW_MARK("labels assigned");
@@ -327,20 +350,40 @@ public:
     }
 
 private:
+    struct TDeferred {
+        const TRule* rule;
+        TControl* control;
+        const TDfmProperty* property;
+        std::int64_t value;  // the order they are applied in
+    };
+
     void ApplyAll(TControl& control, const TDfmObject& object, const TRules& rules, const std::string& className)
     {
-        std::vector<std::pair<const TRule*, const TDfmProperty*>> late;
+        std::vector<std::pair<const TRule*, const TDfmProperty*>> afterTheOthers, last;
         for (const TDfmProperty& p : object.properties) {
             const auto rule =
                 std::find_if(rules.begin(), rules.end(), [&p](const TRule& r) { return SameDfmName(r.name, p.name); });
             if (rule == rules.end())
                 values_.Fail(p.line, className + " has no property " + p.name);
-            if (rule->late)
-                late.emplace_back(&*rule, &p);
-            else
+            switch (rule->when) {
+            case TWhen::InOrder:
                 rule->apply(values_, control, p);
+                break;
+            case TWhen::AfterTheOthers:
+                afterTheOthers.emplace_back(&*rule, &p);
+                break;
+            case TWhen::Last:
+                last.emplace_back(&*rule, &p);
+                break;
+            case TWhen::AfterTheSiblings:
+                // A value it cannot use is still named on its own line, before any later one.
+                afterSiblings_.push_back({&*rule, &control, &p, values_.Integer(p)});
+                break;
+            }
         }
-        for (const auto& [rule, p] : late)
+        for (const auto& [rule, p] : afterTheOthers)
+            rule->apply(values_, control, *p);
+        for (const auto& [rule, p] : last)
             rule->apply(values_, control, *p);
     }
 
@@ -368,6 +411,7 @@ private:
     const TPublished& published_;
     TValues values_;
     std::set<AnsiString> bound_;
+    std::vector<TDeferred> afterSiblings_;
 };
 
 }  // namespace
