@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/DesignedForm.h"
+#include "tests/program/DesignedForm.h"
 #include "tests/win32/BuiltProgram.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The real TForm1 on a screen of more than 96 dpi, inside this process, where
 // its fonts can be read. The suite runs in a Wine prefix of its own whose
 // LogPixels is QW_TEST_DPI; it fails at once on a screen of any other.
-#include "tests/win32/FormSuite.h"
+#include "tests/win32/Win32Testing.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // every top-level window. The real TForm1 lives in this process, and the
 // change is made from here: Wine keeps the regional settings a process has
 // read, so there a change made by another process never reaches it.
-#include "tests/win32/FormSuite.h"
+#include "tests/win32/Win32Testing.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/FormContracts.h"
+#include "tests/forms/FormContracts.h"
 
 namespace form_contracts {
 

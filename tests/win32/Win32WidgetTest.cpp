@@ -17,9 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "app/Unit1.h"
-#include "tests/KeyboardPaths.h"
-#include "tests/win32/FormSuite.h"
-#include "tests/UserLocale.h"
+#include "tests/program/KeyboardPaths.h"
+#include "tests/win32/Win32Testing.h"
+#include "tests/harness/UserLocale.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "tests/KeyboardPaths.h"
-#include "tests/WindowTesting.h"
+#include "tests/program/KeyboardPaths.h"
+#include "tests/qt/QtTesting.h"
 #include "vcl/qt/QtNative.h"
 
 using namespace Qt::StringLiterals;

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "tests/FormContracts.h"
+#include "tests/forms/FormContracts.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/forms/Native.h"
 #include "vcl/qt/QtNative.h"

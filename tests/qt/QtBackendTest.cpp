@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/CalculateCommand.h"
-#include "tests/UserLocale.h"
+#include "tests/harness/UserLocale.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/forms/Windows.h"
 #include "vcl/qt/QtNative.h"

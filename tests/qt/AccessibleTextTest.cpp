@@ -9,7 +9,7 @@
 #include <QAccessibleInterface>
 #include <gtest/gtest.h>
 
-#include "tests/WindowTesting.h"
+#include "tests/qt/QtTesting.h"
 
 using namespace Qt::StringLiterals;
 

@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/reference/ExactQuarterWave.h"
-#include "tests/WindowTesting.h"
+#include "tests/qt/QtTesting.h"
 #include "vcl/qt/QtNative.h"
 
 using namespace Qt::StringLiterals;

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "vcl/forms/Forms.h"
-#include "tests/WindowTesting.h"
+#include "tests/qt/QtTesting.h"
 #include "vcl/qt/QtNative.h"
 
 using namespace Qt::StringLiterals;

@@ -17,7 +17,7 @@ import sys
 import time
 from fractions import Fraction
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "harness"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 from Desktop import Desktop, Failed, Report, expect, missing_tools, poll, private_run  # noqa: E402
 from Form import read_layout  # noqa: E402
 from Clipboard import Clipboard  # noqa: E402

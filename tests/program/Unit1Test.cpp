@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "tests/DesignedForm.h"
-#include "tests/WindowTesting.h"
+#include "tests/program/DesignedForm.h"
+#include "tests/qt/QtTesting.h"
 #include "vcl/qt/QtNative.h"
 
 using namespace Qt::StringLiterals;

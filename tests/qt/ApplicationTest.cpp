@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "tests/UserLocale.h"
-#include "tests/WindowTesting.h"
+#include "tests/harness/UserLocale.h"
+#include "tests/qt/QtTesting.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/qt/QtNative.h"
 

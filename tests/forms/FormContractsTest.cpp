@@ -1,6 +1,6 @@
 // The promises of the forms part's headers, written against those headers
 // alone and run on each backend (tests/FormContracts.h).
-#include "tests/FormContracts.h"
+#include "tests/forms/FormContracts.h"
 
 #include <iterator>
 #include <memory>
