@@ -1,5 +1,5 @@
-#ifndef TESTS_FORMCONTRACTS_H
-#define TESTS_FORMCONTRACTS_H
+#ifndef TESTS_FORMS_FORMCONTRACTS_H
+#define TESTS_FORMS_FORMCONTRACTS_H
 
 // What FormContractsTest needs of a backend, and only of it: the suite
 // itself sees the forms part alone, so it holds on each backend at once.

@@ -1,5 +1,5 @@
 // The promises of the forms part's headers, written against those headers
-// alone and run on each backend (tests/FormContracts.h).
+// alone and run on each backend (tests/forms/FormContracts.h).
 #include "tests/forms/FormContracts.h"
 
 #include <iterator>

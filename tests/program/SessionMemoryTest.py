@@ -5,7 +5,7 @@ answered by the message box, close from the window manager. Passes when every
 length is right, every failure shows the box and leaves the length, and the
 program exits 0 with no AddressSanitizer, LeakSanitizer or UBSan report.
 A second row runs a short session of a build that leaks an object of its own
-on purpose (tests/LeakOnPurpose.cpp) and passes only when LeakSanitizer
+on purpose (tests/program/LeakOnPurpose.cpp) and passes only when LeakSanitizer
 reports that leak, and nothing else, through the same suppressions.
 The desktop is the one of tests/harness/Desktop.py.
 
@@ -27,7 +27,7 @@ TITLE = "Внимание!!!"
 # Where the controls' centres are in the window: where the form file puts them.
 EDIT1, EDIT2, BUTTON = (LAYOUT.controls[name].centre() for name in ("Edit1", "Edit2", "Button1"))
 STEP_TIMEOUT = 10.0  # a hang guard only
-# The function of tests/LeakOnPurpose.cpp that makes the leaking build's leak.
+# The function of tests/program/LeakOnPurpose.cpp that makes the leaking build's leak.
 DELIBERATE_LEAK = "LeakOnPurpose"
 
 

@@ -14,21 +14,21 @@
 #include <gtest/gtest.h>
 
 #include "tests/program/DesignedForm.h"
-#include "tests/qt/QtTesting.h"
+#include "tests/program/Form1Window.h"
 #include "vcl/qt/QtNative.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-using testing_window::Key;
-using testing_window::Type;
+using qt_testing::Key;
+using qt_testing::Type;
 using vcl::qt::WidgetAs;
 using vcl::qt::WidgetOf;
 
 // The window as the program makes it: from the definition it carries, the
 // same file the layout is read from here.
-class Unit1Test : public testing_window::TForm1Fixture {
+class Unit1Test : public qt_testing::TForm1Fixture {
 protected:
     const designed::TForm designedForm = designed::ReadFormFile(QW_SOURCE_DIR "/app/Unit1.dfm");
 

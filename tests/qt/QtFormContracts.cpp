@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "tests/forms/FormContracts.h"
+#include "tests/qt/QtTesting.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/forms/Native.h"
 #include "vcl/qt/QtNative.h"
@@ -28,20 +29,9 @@ void WhenIdle(std::function<void()> action) { QTimer::singleShot(0, qApp, std::m
 
 std::vector<TShownBox> BoxesShownBy(const std::function<void()>& action)
 {
-    std::vector<TShownBox> boxes;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&boxes] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        const QString caption = box->windowTitle();
-        const QString text = box->text();
-        boxes.push_back({caption.toStdU16String(), text.toStdU16String()});
-        box->accept();
+    return qt_testing::BoxesShownBy(action, [](QMessageBox& box) {
+        return TShownBox{box.windowTitle().toStdU16String(), box.text().toStdU16String()};
     });
-    watch.start(10);
-    action();
-    return boxes;
 }
 
 bool ShownOnScreen(const TWinControl& control) { return vcl::qt::WidgetOf(&control)->isVisible(); }

@@ -1,20 +1,18 @@
-#ifndef TESTS_WINDOWTESTING_H
-#define TESTS_WINDOWTESTING_H
+#ifndef TESTS_QT_QTTESTING_H
+#define TESTS_QT_QTTESTING_H
 
-// What the window suites share: readable QStrings in failures, keys sent as a
-// keyboard sends them, and the real TForm1 made from its definition.
-#include <memory>
+// What the Qt suites share (the qw_qt_testing library): readable QStrings in
+// failures, keys sent as a keyboard sends them, and the watcher that answers
+// the message boxes a test brings up.
+#include <functional>
 #include <ostream>
+#include <type_traits>
+#include <vector>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QMessageBox>
 #include <gtest/gtest.h>
-
-#include "app/Unit1.h"
-#include "vcl/qt/QtNative.h"
 
 // gtest finds this through QString's namespace. Megabyte texts would drown
 // the report: their size and ends are enough.
@@ -26,7 +24,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
         *os << '"' << s.toStdString() << '"';
 }
 
-namespace testing_window {
+namespace qt_testing {
 
 inline void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                 const QString& text = QString())
@@ -55,26 +53,38 @@ inline void Activate(QWidget* window)
     ASSERT_EQ(QApplication::activeWindow(), window);
 }
 
-// The program's window, shown and active, with ',' as the separator.
-class TForm1Fixture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        DecimalSeparator = ',';
-        form = std::make_unique<TForm1>(nullptr);
-        form->Show();
-        Activate(vcl::qt::WidgetOf(form.get()));
-    }
-    void TearDown() override { DecimalSeparator = '.'; }
-
-    QLineEdit* edit1() const { return vcl::qt::WidgetAs<QLineEdit>(form->Edit1); }
-    QLineEdit* edit2() const { return vcl::qt::WidgetAs<QLineEdit>(form->Edit2); }
-    QComboBox* combo() const { return vcl::qt::WidgetAs<QComboBox>(form->ComboBox1); }
-    QPushButton* button() const { return vcl::qt::WidgetAs<QPushButton>(form->Button1); }
-
-    std::unique_ptr<TForm1> form;
+struct TBoxWatch {
+    int everyMs = 10;  // how often to look for a box
+    // Wait until the box is the active window, as a window manager makes it
+    // a moment after it shows; one still inactive after half a second is
+    // taken as it is.
+    bool untilActive = false;
+    // Told when a box that `seen` answered itself is still up a second later.
+    std::function<void()> stillUp;
 };
 
-}  // namespace testing_window
+// Runs `action` and hands each message box that comes up meanwhile to
+// `seen`, once, when it is shown. `seen` returns whether it answered the box
+// itself (with a key, say); otherwise OK answers it. A box still up a second
+// after `seen` answered it is closed with OK, so that the test goes on.
+void WatchBoxes(const std::function<void()>& action, const std::function<bool(QMessageBox&)>& seen,
+                const TBoxWatch& watch = {});
+
+// The boxes `action` brings up, each as `read` saw it, each answered with OK.
+template <class TRead>
+auto BoxesShownBy(const std::function<void()>& action, TRead read, const TBoxWatch& watch = {})
+{
+    std::vector<std::invoke_result_t<TRead&, QMessageBox&>> boxes;
+    WatchBoxes(
+        action,
+        [&](QMessageBox& box) {
+            boxes.push_back(read(box));
+            return false;
+        },
+        watch);
+    return boxes;
+}
+
+}  // namespace qt_testing
 
 #endif

@@ -17,26 +17,12 @@
 
 namespace {
 
-using form_suite::Pump;
-using form_suite::Text;
-
-int ScreenDpi()
-{
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
+using win32_testing::Pump;
+using win32_testing::RectInClient;
+using win32_testing::ScreenDpi;
+using win32_testing::Text;
 
 int Scaled(int designPixels) { return MulDiv(designPixels, QW_TEST_DPI, 96); }
-
-RECT RectInClient(HWND child, HWND parent)
-{
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
 
 struct TTextSize {
     SIZE extent{};    // of the text, in the window's font
