@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class TLabel;
 class TWinControl;
 
 namespace form_contracts {
@@ -35,6 +36,14 @@ std::vector<TShownBox> BoxesShownBy(const std::function<void()>& action);
 // Whether the control's native window is on screen: shown, and all the
 // windows it is in.
 bool ShownOnScreen(const TWinControl& control);
+
+// The field `label` names in the toolkit's own terms, the ones a screen
+// reader reads; nullptr for none.
+TWinControl* FieldNamedNatively(const TLabel& label);
+
+// Whether the toolkit can say that a label names no field. Win32 cannot: a
+// static names whatever window follows it.
+extern const bool LabelsCanNameNoField;
 
 // Whether ShowException also shows its message in a box: where a program
 // has no console for its standard error to reach the user on.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -11,6 +12,7 @@
 #include "tests/qt/QtTesting.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/forms/Native.h"
+#include "vcl/forms/StdCtrls.h"
 #include "vcl/qt/QtNative.h"
 
 namespace form_contracts {
@@ -35,6 +37,18 @@ std::vector<TShownBox> BoxesShownBy(const std::function<void()>& action)
 }
 
 bool ShownOnScreen(const TWinControl& control) { return vcl::qt::WidgetOf(&control)->isVisible(); }
+
+TWinControl* FieldNamedNatively(const TLabel& label)
+{
+    const QWidget* buddy = vcl::qt::WidgetAs<QLabel>(&label)->buddy();
+    const TWinControl* parent = label.GetParent();
+    for (int i = 0; buddy != nullptr && parent != nullptr && i < parent->ControlCount(); ++i)
+        if (vcl::qt::WidgetOf(parent->Controls(i)) == buddy)
+            return dynamic_cast<TWinControl*>(parent->Controls(i));
+    return nullptr;
+}
+
+const bool LabelsCanNameNoField = true;
 
 const bool StartupFailureShowsABox = false;
 

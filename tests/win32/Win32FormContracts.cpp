@@ -6,6 +6,7 @@
 
 #include "tests/forms/FormContracts.h"
 #include "tests/win32/Win32Testing.h"
+#include "vcl/forms/StdCtrls.h"
 
 namespace form_contracts {
 
@@ -60,5 +61,18 @@ std::vector<TShownBox> BoxesShownBy(const std::function<void()>& action)
 bool ShownOnScreen(const TWinControl& control) { return IsWindowVisible(control.Handle()) != FALSE; }
 
 const bool StartupFailureShowsABox = true;
+
+// The system reads a field's name from the static just before it.
+TWinControl* FieldNamedNatively(const TLabel& label)
+{
+    const TWinControl* parent = label.GetParent();
+    const HWND next = GetWindow(label.Native().hwnd, GW_HWNDNEXT);
+    for (int i = 0; next != nullptr && parent != nullptr && i < parent->ControlCount(); ++i)
+        if (parent->Controls(i)->Native().hwnd == next)
+            return dynamic_cast<TWinControl*>(parent->Controls(i));
+    return nullptr;
+}
+
+const bool LabelsCanNameNoField = false;
 
 }  // namespace form_contracts
