@@ -21,9 +21,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from Desktop import Desktop, Failed, Report, expect, missing_tools, poll, private_run  # noqa: E402
 from Form import read_layout  # noqa: E402
 from Clipboard import Clipboard  # noqa: E402
+from Program import WARNING_TITLE  # noqa: E402
 
 PROGRAM, LEAKING, SUPPRESSIONS, LAYOUT = sys.argv[1], sys.argv[2], sys.argv[3], read_layout(sys.argv[4])
-TITLE = "Внимание!!!"
 # Where the controls' centres are in the window: where the form file puts them.
 EDIT1, EDIT2, BUTTON = (LAYOUT.controls[name].centre() for name in ("Edit1", "Edit2", "Button1"))
 STEP_TIMEOUT = 10.0  # a hang guard only
@@ -152,18 +152,18 @@ class Session:
         self.click(BUTTON)
         got = wait_for(f"the length {expected} for {text!r}", lambda: (lambda s: s if s == expected else None)(
             self.length()))
-        if self.windows("--name", TITLE):
+        if self.windows("--name", WARNING_TITLE):
             fail(f"a message box after {text!r}")
         return got
 
     def failure(self, text, kept):
         self.fill(EDIT1, text)
         self.click(BUTTON)
-        boxes = wait_for(f"the message box for {text!r}", lambda: self.windows("--name", TITLE))
+        boxes = wait_for(f"the message box for {text!r}", lambda: self.windows("--name", WARNING_TITLE))
         if len(boxes) != 1:
             fail(f"{len(boxes)} boxes for {text!r}")
         self.run("xdotool", "windowactivate", "--sync", boxes[0], "key", "Return")
-        wait_for("the box to go", lambda: not self.windows("--name", TITLE))
+        wait_for("the box to go", lambda: not self.windows("--name", WARNING_TITLE))
         now = self.length()
         if now != kept:
             fail(f"the length changed after {text!r}: {now!r}, was {kept!r}")
