@@ -27,14 +27,20 @@ function(qw_add_wine_suite name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  # A source's properties hold in the folder that sets them: set here, they
+  # hold wherever the suite is listed.
   if(ARG_PROGRAM_RESOURCES)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/app/win32/Program.rc)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/app)
+    set_property(SOURCE ${PROJECT_SOURCE_DIR}/app/win32/Program.rc PROPERTY OBJECT_DEPENDS
+      ${PROJECT_SOURCE_DIR}/app/Unit1.dfm ${PROJECT_SOURCE_DIR}/app/MainIcon.ico)
     set(ARG_MANIFEST TRUE)
   endif()
   if(ARG_MANIFEST)
     target_sources(${name} PRIVATE ${qw_wine_dir}/ProgramManifest.rc)
     target_include_directories(${name} PRIVATE ${PROJECT_BINARY_DIR}/app)
+    set_property(SOURCE ${qw_wine_dir}/ProgramManifest.rc PROPERTY OBJECT_DEPENDS
+      ${PROJECT_BINARY_DIR}/app/win32/program.manifest)
   endif()
   set(properties ${ARG_PROPERTIES})
   if(ARG_SERIAL)
