@@ -26,27 +26,13 @@ from Accessibility import action, extents, role, states, text_of  # noqa: E402
 from Desktop import (Desktop, Failed, Report, expect, missing_tools, poll, private_run,  # noqa: E402
                      sanitizer_options, stop_process)
 from Form import read_layout  # noqa: E402
+from Program import CONTROLS, TITLE, UNIT_ITEMS, WARNING_TEXT, WARNING_TITLE  # noqa: E402
 
-WINDOW_NAME = "Расчет длинны антены"
-WARNING_TITLE = "Внимание!!!"
-WARNING_TEXT = "Проверте правильность данных"
 LENGTHS = {  # (frequency, unit) -> what Edit2 shows, per locale
     "C": {("145", "МГц"): "0.517241379310345", ("145", "кГц"): "517.241379310345"},
     "ru_RU.UTF-8": {("145", "МГц"): "0,517241379310345", ("145", "кГц"): "517,241379310345"},
 }
 
-# (control, role, name, labelled by). The name of a field is its label's
-# caption; the unit box is named by the text it shows. Each is looked for
-# at its rectangle in the form file.
-CONTROLS = [
-    ("Label1", "label", "f", None),
-    ("Label2", "label", "L", None),
-    ("Edit1", "text", "f", "Label1"),
-    ("Edit2", "text", "L", "Label2"),
-    ("Button1", "push button", "Расчитать", None),
-    ("ComboBox1", "combo box", "МГц", None),
-]
-UNIT_ITEMS = ["кГц", "МГц"]
 
 # The keyboard walk through the tab order, both ways round: (key, the control
 # that has the focus then). Where a text field gets the focus by a key, its
@@ -104,7 +90,7 @@ def inner(binary, layout_tool, locale):
 
     def window_name():
         window = state["window"]
-        expect(window.name == WINDOW_NAME, "window name %r, expected %r" % (window.name, WINDOW_NAME))
+        expect(window.name == TITLE, "window name %r, expected %r" % (window.name, TITLE))
 
     # Orca reads the title (Insert+KP_Enter) only of a frame.
     def window_role():
@@ -279,7 +265,7 @@ def inner(binary, layout_tool, locale):
 
     try:
         if report.run("the window appears on the accessibility bus", appears):
-            report.run("the window is named %r" % WINDOW_NAME, window_name)
+            report.run("the window is named %r" % TITLE, window_name)
             report.run("the window is a frame", window_role)
             if report.run("controls: role, name, labelled by", controls):
                 report.run("calculation: 145 МГц", calculate, "145", "МГц")

@@ -27,12 +27,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from Desktop import (Desktop, Failed, Report, expect, missing_tools, poll, private_run,  # noqa: E402
                      sanitizer_options)
 from Orca import Orca, Speech, orca_version  # noqa: E402
+from Program import TITLE  # noqa: E402
 
 LOCALE = "ru_RU.UTF-8"
 SAY_TIMEOUT = 20.0  # Orca's first words about a sanitizer build's window come late
 EXIT_TIMEOUT = 20.0
 
-WINDOW = "Расчет длинны антены"
 # What each Orca release says: the columns of PATH and OPENING, picked by
 # `orca --version`. Orca 48 takes its role words from AT-SPI, whose push
 # button is a "button" since at-spi2-core 2.53 («кнопка», not «нажимаемая
@@ -57,7 +57,7 @@ PATH = [
     ("Shift+Tab to the button", ("key", "shift+Tab"), ["Расчитать нажимаемая кнопка"], ["Расчитать кнопка"]),
     ("Space: calculate", ("key", "space"), ["пробел"], ["пробел"]),
     ("Shift+Tab to the length", ("key", "shift+Tab")) + LENGTH_FOCUSED,
-    ("Insert+KP_Enter: read the title", ("orca", "KP_Enter"), [WINDOW], [WINDOW]),
+    ("Insert+KP_Enter: read the title", ("orca", "KP_Enter"), [TITLE], [TITLE]),
     ("Shift+Tab to the frequency", ("key", "shift+Tab"),
      ["145", "выделен", "f текст", "145 выделен"], ["f текст", "145 выделен"]),
     ("type abc", ("type", "abc"), ["a", "b", "c"], ["a", "b", "c"]),
@@ -68,16 +68,16 @@ PATH = [
      ["тревога Внимание!!!", "Проверте правильность данных", "OK кнопка"]),
     ("Insert+KP_Enter: read the warning's title", ("orca", "KP_Enter"), ["Внимание!!!"], ["Внимание!!!"]),
     ("Enter: back to the window", ("key", "Return"),
-     [WINDOW, "Расчитать нажимаемая кнопка"], [WINDOW, "Расчитать кнопка"]),
+     [TITLE, "Расчитать нажимаемая кнопка"], [TITLE, "Расчитать кнопка"]),
 ]
 # What Orca says first about the window: when it opens, or when Orca starts over it.
 OPENING = {
     # order: (Orca 43, Orca 48)
-    "orca-first": ([WINDOW, "f текст"], [WINDOW, "f текст"]),
-    "program-first": (["Чтение с экрана включено", WINDOW, "f текст"],
-                      ["Чтение с экрана включено", WINDOW, "f текст"]),
-    "program-first-no-bus": (["Чтение с экрана включено", WINDOW, "f текст"],
-                             ["Чтение с экрана включено", WINDOW, "f текст"]),
+    "orca-first": ([TITLE, "f текст"], [TITLE, "f текст"]),
+    "program-first": (["Чтение с экрана включено", TITLE, "f текст"],
+                      ["Чтение с экрана включено", TITLE, "f текст"]),
+    "program-first-no-bus": (["Чтение с экрана включено", TITLE, "f текст"],
+                             ["Чтение с экрана включено", TITLE, "f текст"]),
 }
 
 

@@ -27,23 +27,9 @@ from Desktop import (APPEAR_TIMEOUT, STEP_TIMEOUT, Failed, Report, expect, poll,
                      sanitizer_options, unused_display)
 from Clipboard import Clipboard  # noqa: E402
 from Form import read_layout  # noqa: E402
+from Program import CONTROLS, TITLE, UNIT_ITEMS, WARNING_TEXT, WARNING_TITLE, Program  # noqa: E402
 
-WINDOW_ICON_NAME = "Расчет длинны антены"
-WARNING_TITLE = "Внимание!!!"
-WARNING_TEXT = "Проверте правильность данных"
 ICON_SIZES = [16, 24, 32, 48, 128]
-# (control, accessible role, accessible name) of each control on the form;
-# their rectangles are the form file's.
-CONTROLS = [
-    ("Label1", "label", "f"),
-    ("Label2", "label", "L"),
-    ("Edit1", "text", "f"),
-    ("Edit2", "text", "L"),
-    ("Button1", "push button", "Расчитать"),
-    ("ComboBox1", "combo box", "МГц"),
-]
-UNIT_ITEMS = ["кГц", "МГц"]
-
 # (frequency typed, length shown), in the order they are entered.
 GOOD_INPUTS = {
     "C": [("145", "0.517241379310345"), ("1.5", "50")],
@@ -134,26 +120,12 @@ class Desktop(harness.Desktop):
         self.xdotool("click", "1")
 
 
-class Program:
+class X11Program(Program):
+    """The program as a client of the X server."""
+
     def __init__(self, desktop, binary, locale):
-        self.desktop = desktop
-        self.binary = binary
-        self.locale = locale
-        self.stderr_path = os.path.join(desktop.scratch, "program.stderr")
-        self.process = None
+        super().__init__(desktop, binary, locale)
         self.window = None
-
-    def start(self):
-        env = dict(self.desktop.env, LC_ALL=self.locale, LANG=self.locale,
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **sanitizer_options())
-        self.stderr = open(self.stderr_path, "wb")
-        self.process = self.desktop.processes.start(
-            [self.binary], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=self.stderr, env=env, cwd=self.desktop.scratch)
-
-    def stderr_text(self):
-        with open(self.stderr_path, "rb") as f:
-            return f.read().decode(errors="replace")
 
     def windows(self):
         return [w for w in self.desktop.clients()
@@ -274,8 +246,8 @@ class WindowChecks:
     def icon_names(self):
         for name in ("WM_ICON_NAME", "_NET_WM_ICON_NAME"):
             found = self.d.text_property(self.w(), name)
-            expect(found == ("UTF8_STRING", WINDOW_ICON_NAME),
-                   "%s is %r, expected UTF8_STRING %r" % (name, found, WINDOW_ICON_NAME))
+            expect(found == ("UTF8_STRING", TITLE),
+                   "%s is %r, expected UTF8_STRING %r" % (name, found, TITLE))
 
     def window_class(self):
         found = self.d.text_property(self.w(), "WM_CLASS")
@@ -323,7 +295,7 @@ class WindowChecks:
         for child in a11y.children(self.main):
             role, name, (x, y, width, height) = a11y.describe(child)
             seen.append((role, name, (x - client[0], y - client[1], width, height)))
-        expected = [(role, name, tuple(self.layout.controls[control])) for control, role, name in CONTROLS]
+        expected = [(role, name, tuple(self.layout.controls[control])) for control, role, name, _ in CONTROLS]
         expect(sorted(seen) == sorted(expected),
                "controls seen:\n%s\nexpected:\n%s" % ("\n".join(map(str, sorted(seen))),
                                                        "\n".join(map(str, sorted(expected)))))
@@ -548,7 +520,7 @@ def main():
 
         if report.run("desktop starts (Xvfb, openbox, session and accessibility bus)",
                       lambda: desktop.start(window_manager=True, accessibility_bus=True)):
-            program = Program(desktop, binary, locale)
+            program = X11Program(desktop, binary, locale)
             program.start()
 
             report.context = program.unusual_state

@@ -21,36 +21,24 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 import Accessibility as a11y  # noqa: E402
 from Desktop import (APPEAR_TIMEOUT, STEP_TIMEOUT, Compositor, Desktop, Failed, missing_tools,  # noqa: E402
-                     private_run, Report, expect, poll, sanitizer_options)
+                     private_run, Report, expect, poll)
 from Form import read_layout  # noqa: E402
+from Program import WARNING_TEXT, WARNING_TITLE, Program  # noqa: E402
 
-WARNING_TITLE = "Внимание!!!"
-WARNING_TEXT = "Проверте правильность данных"
 LENGTHS = {"C": "0.517241379310345", "ru_RU.UTF-8": "0,517241379310345"}
 # A logged message: interface, object id, message, its arguments.
 MESSAGE = re.compile(r"\b(\w+)\W(\d+)\.(\w+)\((.*)\)\s*$")
 
 
-class Program:
-    def __init__(self, compositor, binary, locale):
-        self.compositor = compositor
-        self.desktop = compositor.desktop
-        self.binary = binary
-        self.locale = locale
-        self.stderr_path = os.path.join(self.desktop.scratch, "program.stderr")
+class WaylandProgram(Program):
+    """The program as a client of weston, its protocol logged."""
 
-    def start(self):
-        env = dict(self.compositor.env, LC_ALL=self.locale, LANG=self.locale,
-                   XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="1",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **sanitizer_options(leaks=False))
-        self.stderr = open(self.stderr_path, "wb")
-        self.process = self.desktop.processes.start(
-            [self.binary], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=self.stderr, env=env, cwd=self.desktop.scratch)
+    def __init__(self, compositor, binary, locale):
+        super().__init__(compositor.desktop, binary, locale, env=compositor.env, leaks=False,
+                         XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="1")
 
     def protocol(self):
-        with open(self.stderr_path, "rb") as f:
-            return f.read().decode(errors="replace")
+        return self.stderr_text()
 
     def requests(self, name):
         """Arguments of each xdg_toplevel request the client sent by that
@@ -167,7 +155,7 @@ def main():
             desktop.start(accessibility_bus=True)
             compositor.start()
         if report.run("desktop starts (Xvfb, weston, session and accessibility bus)", start):
-            program = Program(compositor, os.path.abspath(args.binary), args.locale)
+            program = WaylandProgram(compositor, os.path.abspath(args.binary), args.locale)
             program.start()
             run_checks(report, desktop, compositor, program, a11y.connect(desktop.env), layout, args.locale)
 

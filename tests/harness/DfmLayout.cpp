@@ -9,7 +9,7 @@
 #include <exception>
 #include <string>
 
-#include "tests/DesignedForm.h"
+#include "tests/program/DesignedForm.h"
 
 namespace {
 

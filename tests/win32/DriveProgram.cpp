@@ -14,10 +14,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/DesignedForm.h"
+#include "tests/program/DesignedForm.h"
 #include "tests/win32/BuiltProgram.h"
+#include "tests/win32/Win32Windows.h"
 
 namespace {
+
+using win32_testing::ClassOf;
+using win32_testing::Narrow;
+using win32_testing::RectInClient;
 
 constexpr DWORD Patience = 15000;  // ms: Wine can be slow to bring a window up
 
@@ -35,6 +40,7 @@ bool WaitFor(const std::function<bool()>& condition, DWORD patience = Patience)
     return true;
 }
 
+// Another process's window answers WM_GETTEXT, not GetWindowText.
 std::wstring Text(HWND hwnd)
 {
     DWORD_PTR length = 0;
@@ -52,13 +58,6 @@ void SetText(HWND hwnd, const std::wstring& text)
 {
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, &ignored);
-}
-
-std::wstring ClassOf(HWND hwnd)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(hwnd, name, 64);
-    return name;
 }
 
 std::vector<HWND> Children(HWND parent)  // direct children in Z order
@@ -91,14 +90,6 @@ std::vector<HWND> TopLevelWindowsOf(DWORD pid)
     return search.found;
 }
 
-RECT RectInClient(HWND child, HWND parent)
-{
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
 // The build's own exe, unless QW_PROGRAM_UNDER_TEST names another: a shipped
 // copy, or the shortcut an installer made (tests/package/WindowsReleaseTest.sh).
 std::wstring ProgramUnderTest()
@@ -108,14 +99,6 @@ std::wstring ProgramUnderTest()
     if (length > 0 && length < MAX_PATH)
         return named;
     return BuiltProgram();
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
-    utf8.pop_back();
-    return utf8;
 }
 
 bool IsShortcut(const std::wstring& path)

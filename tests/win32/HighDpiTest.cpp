@@ -1,7 +1,7 @@
 // The real TForm1 on a screen of more than 96 dpi, inside this process, where
 // its fonts can be read. The suite runs in a Wine prefix of its own whose
 // LogPixels is QW_TEST_DPI; it fails at once on a screen of any other.
-#include "tests/win32/FormSuite.h"
+#include "tests/win32/Win32Testing.h"
 
 #include <memory>
 #include <string>
@@ -17,26 +17,12 @@
 
 namespace {
 
-using form_suite::Pump;
-using form_suite::Text;
-
-int ScreenDpi()
-{
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
+using win32_testing::Pump;
+using win32_testing::RectInClient;
+using win32_testing::ScreenDpi;
+using win32_testing::Text;
 
 int Scaled(int designPixels) { return MulDiv(designPixels, QW_TEST_DPI, 96); }
-
-RECT RectInClient(HWND child, HWND parent)
-{
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
 
 struct TTextSize {
     SIZE extent{};    // of the text, in the window's font

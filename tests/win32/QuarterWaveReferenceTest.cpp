@@ -3,7 +3,7 @@
 // suite's generated inputs and the calculation fuzzer's corpus. The Windows
 // build reads numbers through the C runtime's strtold, which no Linux suite
 // runs, and computes with the compiler's own x87 or SSE code.
-#include "tests/QuarterWaveComparison.h"
+#include "tests/calc/QuarterWaveComparison.h"
 #include "tests/reference/CaseFile.h"
 
 #include <fstream>

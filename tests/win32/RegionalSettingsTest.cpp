@@ -3,7 +3,7 @@
 // every top-level window. The real TForm1 lives in this process, and the
 // change is made from here: Wine keeps the regional settings a process has
 // read, so there a change made by another process never reaches it.
-#include "tests/win32/FormSuite.h"
+#include "tests/win32/Win32Testing.h"
 
 #include <memory>
 #include <string>
@@ -14,26 +14,9 @@
 
 namespace {
 
-using form_suite::Narrow;
-using form_suite::Pump;
-using form_suite::Text;
-
-// A text the program cannot read brings up its message box, which would wait
-// for a user: it is answered as soon as it is up, and counted.
-int boxesShown = 0;
-
-BOOL CALLBACK AnswerBox(HWND hwnd, LPARAM)
-{
-    wchar_t name[16] = {};
-    GetClassNameW(hwnd, name, 16);
-    if (IsWindowVisible(hwnd) && std::wstring(name) == L"#32770") {
-        ++boxesShown;
-        PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
-    }
-    return TRUE;
-}
-
-void CALLBACK WatchForBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0); }
+using win32_testing::Narrow;
+using win32_testing::Pump;
+using win32_testing::Text;
 
 std::wstring DecimalSymbol()
 {
@@ -63,13 +46,18 @@ protected:
         form = std::make_unique<TForm1>(nullptr);
         form->Show();
         Pump();
-        timer = SetTimer(nullptr, 0, 20, WatchForBoxes);
+        // A text the program cannot read brings up its message box, which
+        // would wait for a user: it is answered as soon as it is up, and counted.
+        boxes = std::make_unique<win32_testing::TBoxWatch>([this](const win32_testing::TBox&) {
+            ++boxesShown;
+            return false;
+        });
     }
 
     // The user's own symbol comes back, for the suites after this one.
     void TearDown() override
     {
-        KillTimer(nullptr, timer);
+        boxes.reset();
         form.reset();
         EXPECT_TRUE(ChangeDecimalSymbol(original));
         EXPECT_EQ(DecimalSymbol(), original);
@@ -86,7 +74,8 @@ protected:
     }
 
     std::wstring original;
-    UINT_PTR timer = 0;
+    int boxesShown = 0;
+    std::unique_ptr<win32_testing::TBoxWatch> boxes;
     std::unique_ptr<TForm1> form;
 };
 

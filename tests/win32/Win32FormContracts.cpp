@@ -4,30 +4,17 @@
 
 #include <string>
 
-#include "tests/FormContracts.h"
+#include "tests/forms/FormContracts.h"
+#include "tests/win32/Win32Testing.h"
 #include "vcl/forms/StdCtrls.h"
 
 namespace form_contracts {
 
 namespace {
 
-std::u16string TextOf(HWND hwnd)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-    return std::u16string(text.begin(), text.end());
-}
-
-std::wstring ClassOf(HWND hwnd)
-{
-    wchar_t name[128] = {};
-    GetClassNameW(hwnd, name, 128);
-    return name;
-}
-
 BOOL CALLBACK FindOurs(HWND hwnd, LPARAM found)
 {
-    const std::wstring name = ClassOf(hwnd);
+    const std::wstring name = win32_testing::ClassOf(hwnd);
     if (name == vcl::win32::OurName(vcl::win32::TOurName::ApplicationClass) ||
         name == vcl::win32::OurName(vcl::win32::TOurName::ParkingClass))
         *reinterpret_cast<bool*>(found) = true;
@@ -41,22 +28,6 @@ void CALLBACK RunIdle(HWND, UINT, UINT_PTR timer, DWORD)
     if (idle)
         idle();
 }
-
-std::vector<TShownBox>* shown = nullptr;
-
-BOOL CALLBACK AnswerBox(HWND hwnd, LPARAM)
-{
-    if (!IsWindowVisible(hwnd) || ClassOf(hwnd) != L"#32770")
-        return TRUE;
-    wchar_t text[256] = {};
-    GetDlgItemTextW(hwnd, 0xFFFF, text, 256);  // the message's static
-    const std::wstring wide = text;
-    shown->push_back({TextOf(hwnd), std::u16string(wide.begin(), wide.end())});
-    PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
-    return TRUE;
-}
-
-void CALLBACK WatchForBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0); }
 
 HWND WindowOf(const TControl& control) { return vcl::win32::Window(control); }
 
@@ -82,7 +53,7 @@ struct TPaintColours {
 
 TPaintColours PaintColoursOf(HWND hwnd)
 {
-    const std::wstring name = ClassOf(hwnd);
+    const std::wstring name = win32_testing::ClassOf(hwnd);
     const UINT message = name == L"Static" ? WM_CTLCOLORSTATIC : name == L"Edit" ? WM_CTLCOLOREDIT : WM_CTLCOLORBTN;
     HDC dc = CreateCompatibleDC(nullptr);
     const auto brush = reinterpret_cast<HBRUSH>(
@@ -154,11 +125,9 @@ void WhenIdle(std::function<void()> action)
 std::vector<TShownBox> BoxesShownBy(const std::function<void()>& action)
 {
     std::vector<TShownBox> boxes;
-    shown = &boxes;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, WatchForBoxes);
-    action();
-    KillTimer(nullptr, timer);
-    shown = nullptr;
+    for (const win32_testing::TBox& box : win32_testing::BoxesShownBy(action))
+        boxes.push_back(
+            {std::u16string(box.caption.begin(), box.caption.end()), std::u16string(box.text.begin(), box.text.end())});
     return boxes;
 }
 
@@ -180,7 +149,11 @@ TSeenPlace PlaceShown(const TControl& control)
     return {Unscaled(r.left), Unscaled(r.top), Unscaled(r.right - r.left), Unscaled(r.bottom - r.top)};
 }
 
-std::u16string TextShown(const TControl& control) { return TextOf(WindowOf(control)); }
+std::u16string TextShown(const TControl& control)
+{
+    const std::wstring text = win32_testing::Text(WindowOf(control));
+    return std::u16string(text.begin(), text.end());
+}
 
 std::vector<std::u16string> ItemsListed(const TComboBox& box)
 {
@@ -299,5 +272,18 @@ bool PressEscape(TForm& form)
 }
 
 const bool StartupFailureShowsABox = true;
+
+// The system reads a field's name from the static just before it.
+TWinControl* FieldNamedNatively(const TLabel& label)
+{
+    const TWinControl* parent = label.GetParent();
+    const HWND next = GetWindow(label.Native().hwnd, GW_HWNDNEXT);
+    for (int i = 0; next != nullptr && parent != nullptr && i < parent->ControlCount(); ++i)
+        if (parent->Controls(i)->Native().hwnd == next)
+            return dynamic_cast<TWinControl*>(parent->Controls(i));
+    return nullptr;
+}
+
+const bool LabelsCanNameNoField = false;
 
 }  // namespace form_contracts

@@ -17,18 +17,20 @@
 #include <gtest/gtest.h>
 
 #include "app/Unit1.h"
-#include "tests/KeyboardPaths.h"
-#include "tests/win32/FormSuite.h"
-#include "tests/UserLocale.h"
+#include "tests/program/KeyboardPaths.h"
+#include "tests/win32/Win32Testing.h"
+#include "tests/harness/UserLocale.h"
 
 namespace {
 
-using form_suite::Narrow;
-using form_suite::Pump;
-using form_suite::Text;
 using keyboard_paths::TKey;
 using keyboard_paths::TKeyPath;
 using keyboard_paths::TOutcome;
+using win32_testing::ClassOf;
+using win32_testing::Narrow;
+using win32_testing::Pump;
+using win32_testing::ScreenDpi;
+using win32_testing::Text;
 
 // Windows-1251 to UTF-16 by the system, not by the layer under test.
 std::wstring Wide(const AnsiString& text)
@@ -40,21 +42,6 @@ std::wstring Wide(const AnsiString& text)
                                       static_cast<int>(wide.size()));
     wide.resize(static_cast<std::size_t>(n));
     return wide;
-}
-
-std::wstring ClassOf(HWND hwnd)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(hwnd, name, 64);
-    return name;
-}
-
-int ScreenDpi()
-{
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
 }
 
 // Pumps until the condition holds, waking for each new message; false if it
@@ -166,38 +153,11 @@ void Step(const keyboard_paths::TStep& step)
 // box the key leaves open is closed with IDOK a second later, so that the
 // click returns.
 struct TBox {
-    std::wstring caption;
-    std::wstring text;
-    HWND owner;
-    bool okFocused;  // when it opened
+    win32_testing::TBox shown;
     bool closedByKey = true;
 };
 std::vector<TBox> boxes;
 TKey dismissWith = TKey::Enter;
-HWND answered = nullptr;
-int ticksOpen = 0;
-
-BOOL CALLBACK AnswerBox(HWND hwnd, LPARAM)
-{
-    if (!IsWindowVisible(hwnd) || ClassOf(hwnd) != L"#32770")
-        return TRUE;
-    if (hwnd != answered) {
-        answered = hwnd;
-        ticksOpen = 0;
-        wchar_t text[256] = {};
-        GetDlgItemTextW(hwnd, 0xFFFF, text, 256);  // the message's static
-        boxes.push_back({Text(hwnd), text, GetWindow(hwnd, GW_OWNER), GetFocus() == GetDlgItem(hwnd, IDOK)});
-        const WORD vk = VirtualKey(dismissWith);
-        INPUT key[] = {KeyInput(vk, false), KeyInput(vk, true)};
-        SendInput(2, key, sizeof(INPUT));
-    } else if (++ticksOpen == 50) {
-        boxes.back().closedByKey = false;
-        PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
-    }
-    return TRUE;
-}
-
-void CALLBACK WatchForBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0); }
 
 class TForm1Window : public ::testing::Test {
 protected:
@@ -205,17 +165,24 @@ protected:
     {
         boxes.clear();
         dismissWith = TKey::Enter;
-        answered = nullptr;
         form = std::make_unique<TForm1>(nullptr);
         form->Show();
         ASSERT_TRUE(PumpUntil([&] { return GetFocus() == form->Edit1->Handle(); }))
             << "Edit1 does not start with the focus";
-        timer = SetTimer(nullptr, 0, 20, WatchForBoxes);
+        watch = std::make_unique<win32_testing::TBoxWatch>(
+            [](const win32_testing::TBox& box) {
+                boxes.push_back({box});
+                const WORD vk = VirtualKey(dismissWith);
+                INPUT key[] = {KeyInput(vk, false), KeyInput(vk, true)};
+                SendInput(2, key, sizeof(INPUT));
+                return true;
+            },
+            [] { boxes.back().closedByKey = false; });
     }
 
     void TearDown() override
     {
-        KillTimer(nullptr, timer);
+        watch.reset();
         form.reset();
         Pump();
     }
@@ -228,7 +195,7 @@ protected:
     }
 
     std::unique_ptr<TForm1> form;
-    UINT_PTR timer = 0;
+    std::unique_ptr<win32_testing::TBoxWatch> watch;
 };
 
 // ---- The keyboard table -------------------------------------------------
@@ -256,10 +223,10 @@ TEST_P(KeyboardPath, LeavesTheUnitAndLengthOfTheRow)
     Step(path.press);
     if (path.outcome == TOutcome::Message) {
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(Narrow(boxes[0].caption), Narrow(L"Внимание!!!"));
-        EXPECT_EQ(Narrow(boxes[0].text), Narrow(L"Проверте правильность данных"));
-        EXPECT_EQ(boxes[0].owner, form->Handle());
-        EXPECT_TRUE(boxes[0].okFocused) << "OK does not have the focus when the box opens";
+        EXPECT_EQ(Narrow(boxes[0].shown.caption), Narrow(L"Внимание!!!"));
+        EXPECT_EQ(Narrow(boxes[0].shown.text), Narrow(L"Проверте правильность данных"));
+        EXPECT_EQ(boxes[0].shown.owner, form->Handle());
+        EXPECT_TRUE(boxes[0].shown.okFocused) << "OK does not have the focus when the box opens";
         EXPECT_TRUE(boxes[0].closedByKey) << "the key did not close the box";
         EXPECT_EQ(Narrow(Text(form->Edit2->Handle())), Narrow(earlier));
         EXPECT_TRUE(PumpUntil([&] { return GetFocus() == form->Button1->Handle(); }))
@@ -1044,17 +1011,21 @@ void PrintTo(const TKeyPath& path, std::ostream* os) { *os << path.name; }
 
 }  // namespace keyboard_paths
 
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests happens at build time, where there may be no display.
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    CoInitialize(nullptr);
-    SetWindowsHookExW(WH_GETMESSAGE, CountKeyUps, nullptr, GetCurrentThreadId());
-    Application->Initialize();
-    Application->Title = "Расчет длинны антены";
-    const int failed = RUN_ALL_TESTS();
-    CoUninitialize();
-    return failed;
-}
+namespace {
+
+// Before the first test, after FormSuiteMain.cpp has the application up: COM
+// for the accessibility tests, the key counter, and the program's title.
+class TWidgetSuite : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        CoInitialize(nullptr);
+        SetWindowsHookExW(WH_GETMESSAGE, CountKeyUps, nullptr, GetCurrentThreadId());
+        Application->Title = "Расчет длинны антены";
+    }
+    void TearDown() override { CoUninitialize(); }
+};
+
+[[maybe_unused]] const auto* const widgetSuite = ::testing::AddGlobalTestEnvironment(new TWidgetSuite);
+
+}  // namespace

@@ -6,14 +6,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
-#include "tests/FormContracts.h"
+#include "tests/forms/FormContracts.h"
+#include "tests/qt/QtTesting.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/forms/Native.h"
 #include "vcl/forms/StdCtrls.h"
@@ -26,23 +26,6 @@ namespace {
 QWidget* Widget(const TControl& control) { return vcl::qt::WidgetOf(&control); }
 
 TRgb Rgb(const QColor& colour) { return {colour.red(), colour.green(), colour.blue()}; }
-
-// As the window manager makes a shown window the active one.
-void Activate(QWidget* window)
-{
-    window->activateWindow();
-    for (int i = 0; i < 100 && QApplication::activeWindow() != window; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-void Key(QWidget* widget, int key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-    QCoreApplication::processEvents();
-}
 
 // The form's control a widget belongs to, by the control's name.
 std::string NameOf(const TForm& form, const QWidget* widget)
@@ -71,20 +54,9 @@ void WhenIdle(std::function<void()> action) { QTimer::singleShot(0, qApp, std::m
 
 std::vector<TShownBox> BoxesShownBy(const std::function<void()>& action)
 {
-    std::vector<TShownBox> boxes;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&boxes] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        const QString caption = box->windowTitle();
-        const QString text = box->text();
-        boxes.push_back({caption.toStdU16String(), text.toStdU16String()});
-        box->accept();
+    return qt_testing::BoxesShownBy(action, [](QMessageBox& box) {
+        return TShownBox{box.windowTitle().toStdU16String(), box.text().toStdU16String()};
     });
-    watch.start(10);
-    action();
-    return boxes;
 }
 
 bool ShownOnScreen(const TWinControl& control) { return vcl::qt::WidgetOf(&control)->isVisible(); }
@@ -192,11 +164,13 @@ std::optional<int> DroppedHeight(const TComboBox& box)
 
 std::vector<std::string> FocusWalk(TForm& form, int count)
 {
-    Activate(Widget(form));
+    qt_testing::Activate(Widget(form));
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
-        if (i > 0 && QApplication::focusWidget() != nullptr)
-            Key(QApplication::focusWidget(), Qt::Key_Tab, QStringLiteral("\t"));
+        if (i > 0 && QApplication::focusWidget() != nullptr) {
+            qt_testing::Key(QApplication::focusWidget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+            QCoreApplication::processEvents();
+        }
         names.push_back(NameOf(form, QApplication::focusWidget()));
     }
     return names;
@@ -204,10 +178,12 @@ std::vector<std::string> FocusWalk(TForm& form, int count)
 
 void TypeInto(TWinControl& control, const std::u16string& text)
 {
-    Activate(Widget(control)->window());
+    qt_testing::Activate(Widget(control)->window());
     Widget(control)->setFocus(Qt::OtherFocusReason);
-    for (const QChar c : QString::fromStdU16String(text))
-        Key(QApplication::focusWidget(), 0, QString(c));
+    for (const QChar c : QString::fromStdU16String(text)) {
+        qt_testing::Key(QApplication::focusWidget(), 0, Qt::NoModifier, QString(c));
+        QCoreApplication::processEvents();
+    }
 }
 
 void ClickNatively(TButton& button) { static_cast<QAbstractButton*>(Widget(button))->click(); }
@@ -219,6 +195,17 @@ bool PressEscape(TForm& form)
     (void)form;
     return false;
 }
+TWinControl* FieldNamedNatively(const TLabel& label)
+{
+    const QWidget* buddy = vcl::qt::WidgetAs<QLabel>(&label)->buddy();
+    const TWinControl* parent = label.GetParent();
+    for (int i = 0; buddy != nullptr && parent != nullptr && i < parent->ControlCount(); ++i)
+        if (vcl::qt::WidgetOf(parent->Controls(i)) == buddy)
+            return dynamic_cast<TWinControl*>(parent->Controls(i));
+    return nullptr;
+}
+
+const bool LabelsCanNameNoField = true;
 
 const bool StartupFailureShowsABox = false;
 

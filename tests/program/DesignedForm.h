@@ -1,5 +1,5 @@
-#ifndef TESTS_DESIGNEDFORM_H
-#define TESTS_DESIGNEDFORM_H
+#ifndef TESTS_PROGRAM_DESIGNEDFORM_H
+#define TESTS_PROGRAM_DESIGNEDFORM_H
 
 // Where a form file puts the window and its controls, read through the
 // program's own reader: the suites take the layout from app/Unit1.dfm, so a

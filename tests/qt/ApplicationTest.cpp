@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "tests/UserLocale.h"
-#include "tests/WindowTesting.h"
+#include "tests/harness/UserLocale.h"
+#include "tests/program/Form1Window.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/qt/QtNative.h"
 
@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using ToolkitTexts = testing_window::TForm1Fixture;
+using ToolkitTexts = qt_testing::TForm1Fixture;
 
 // The entries of a field's context menu, as a user reads them: no
 // separators, no shortcuts.

@@ -5,7 +5,7 @@ answered by the message box, close from the window manager. Passes when every
 length is right, every failure shows the box and leaves the length, and the
 program exits 0 with no AddressSanitizer, LeakSanitizer or UBSan report.
 A second row runs a short session of a build that leaks an object of its own
-on purpose (tests/LeakOnPurpose.cpp) and passes only when LeakSanitizer
+on purpose (tests/program/LeakOnPurpose.cpp) and passes only when LeakSanitizer
 reports that leak, and nothing else, through the same suppressions.
 The desktop is the one of tests/harness/Desktop.py.
 
@@ -17,17 +17,17 @@ import sys
 import time
 from fractions import Fraction
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "harness"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 from Desktop import Desktop, Failed, Report, expect, missing_tools, poll, private_run  # noqa: E402
 from Form import read_layout  # noqa: E402
 from Clipboard import Clipboard  # noqa: E402
+from Program import WARNING_TITLE  # noqa: E402
 
 PROGRAM, LEAKING, SUPPRESSIONS, LAYOUT = sys.argv[1], sys.argv[2], sys.argv[3], read_layout(sys.argv[4])
-TITLE = "Внимание!!!"
 # Where the controls' centres are in the window: where the form file puts them.
 EDIT1, EDIT2, BUTTON = (LAYOUT.controls[name].centre() for name in ("Edit1", "Edit2", "Button1"))
 STEP_TIMEOUT = 10.0  # a hang guard only
-# The function of tests/LeakOnPurpose.cpp that makes the leaking build's leak.
+# The function of tests/program/LeakOnPurpose.cpp that makes the leaking build's leak.
 DELIBERATE_LEAK = "LeakOnPurpose"
 
 
@@ -152,18 +152,18 @@ class Session:
         self.click(BUTTON)
         got = wait_for(f"the length {expected} for {text!r}", lambda: (lambda s: s if s == expected else None)(
             self.length()))
-        if self.windows("--name", TITLE):
+        if self.windows("--name", WARNING_TITLE):
             fail(f"a message box after {text!r}")
         return got
 
     def failure(self, text, kept):
         self.fill(EDIT1, text)
         self.click(BUTTON)
-        boxes = wait_for(f"the message box for {text!r}", lambda: self.windows("--name", TITLE))
+        boxes = wait_for(f"the message box for {text!r}", lambda: self.windows("--name", WARNING_TITLE))
         if len(boxes) != 1:
             fail(f"{len(boxes)} boxes for {text!r}")
         self.run("xdotool", "windowactivate", "--sync", boxes[0], "key", "Return")
-        wait_for("the box to go", lambda: not self.windows("--name", TITLE))
+        wait_for("the box to go", lambda: not self.windows("--name", WARNING_TITLE))
         now = self.length()
         if now != kept:
             fail(f"the length changed after {text!r}: {now!r}, was {kept!r}")

@@ -1,5 +1,5 @@
-#ifndef TESTS_QUARTERWAVECOMPARISON_H
-#define TESTS_QUARTERWAVECOMPARISON_H
+#ifndef TESTS_CALC_QUARTERWAVECOMPARISON_H
+#define TESTS_CALC_QUARTERWAVECOMPARISON_H
 
 // CalcQuarterWave held against answers known beforehand (the exact
 // reference's), input by input, in the suite that includes this.

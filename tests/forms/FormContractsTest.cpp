@@ -1,6 +1,6 @@
 // The promises of the forms part's headers, written against those headers
-// alone and run on each backend (tests/FormContracts.h).
-#include "tests/FormContracts.h"
+// alone and run on each backend (tests/forms/FormContracts.h).
+#include "tests/forms/FormContracts.h"
 
 #include <cstdio>
 #include <functional>
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/UserLocale.h"
+#include "tests/harness/UserLocale.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/forms/Resources.h"
 #include "vcl/forms/StdCtrls.h"

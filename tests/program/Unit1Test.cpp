@@ -2,7 +2,6 @@
 
 #include <iterator>
 #include <memory>
-#include <set>
 #include <string>
 
 #include <QApplication>
@@ -13,22 +12,22 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "tests/DesignedForm.h"
-#include "tests/WindowTesting.h"
+#include "tests/program/DesignedForm.h"
+#include "tests/program/Form1Window.h"
 #include "vcl/qt/QtNative.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-using testing_window::Key;
-using testing_window::Type;
+using qt_testing::Key;
+using qt_testing::Type;
 using vcl::qt::WidgetAs;
 using vcl::qt::WidgetOf;
 
 // The window as the program makes it: from the definition it carries, the
 // same file the layout is read from here.
-class Unit1Test : public testing_window::TForm1Fixture {
+class Unit1Test : public qt_testing::TForm1Fixture {
 protected:
     const designed::TForm designedForm = designed::ReadFormFile(QW_SOURCE_DIR "/app/Unit1.dfm");
 
@@ -207,109 +206,6 @@ TEST_F(Unit1Test, ButtonRunsTheHandlerWithItselfAsSender)
     button()->click();
     EXPECT_EQ(sender, form->Button1);
     EXPECT_EQ(edit2()->text(), u"25"_s);
-}
-
-// A form class to read hostile definitions into.
-class TProbe : public TForm {
-public:
-    TEdit* Edit1 = nullptr;
-    TButton* Button1 = nullptr;
-    void Button1Click(TObject*) { ++clicks; }
-    int clicks = 0;
-
-    TProbe() : TForm(nullptr) {}
-    void Load(const std::string& text)
-    {
-        LoadForm(text, "Test.dfm", "TProbe",
-                 Publish(this)
-                     .Field("Edit1", &TProbe::Edit1)
-                     .Field("Button1", &TProbe::Button1)
-                     .Method("Button1Click", &TProbe::Button1Click));
-    }
-};
-
-TEST(FormLoading, AGoodDefinitionBindsFieldsAndHandlers)
-{
-    TProbe probe;
-    probe.Load("object P: TProbe\n  ClientWidth = 50\n  object Edit1: TEdit\n    Text = 'x'#1078\n  end\n"
-               "  object Button1: TButton\n    OnClick = Button1Click\n  end\nend\n");
-    ASSERT_NE(probe.Edit1, nullptr);
-    ASSERT_NE(probe.Button1, nullptr);
-    EXPECT_EQ(probe.Edit1->Text(), "xж");
-    probe.Button1->Click();
-    EXPECT_EQ(probe.clicks, 1);
-}
-
-// Class, property and value names ignore case in the format; the loader
-// reads them the same way.
-TEST(FormLoading, NamesIgnoreCase)
-{
-    TProbe probe;
-    probe.Load("object P: tprobe\n  CLIENTWIDTH = 50\n  borderstyle = BSSINGLE\n"
-               "  object Edit1: tedit\n    left = 8\n    font.name = 'Arial'\n    FONT.STYLE = [FSBOLD]\n  end\n"
-               "  object Button1: TBUTTON\n    onclick = Button1Click\n    default = true\n  end\nend\n");
-    ASSERT_NE(probe.Edit1, nullptr);
-    EXPECT_EQ(probe.ClientWidth(), 50);
-    EXPECT_EQ(probe.BorderStyle(), TFormBorderStyle::bsSingle);
-    EXPECT_EQ(probe.Edit1->Left(), 8);
-    EXPECT_EQ(probe.Edit1->Font().Name, "Arial");
-    EXPECT_EQ(probe.Edit1->Font().Style, std::set<TFontStyle>{TFontStyle::fsBold});
-    EXPECT_TRUE(probe.Button1->Default());
-    probe.Button1->Click();
-    EXPECT_EQ(probe.clicks, 1);
-}
-
-TEST(FormLoading, BadDefinitionsNameTheLine)
-{
-    const std::string edit = "  object Edit1: TEdit\n  end\n";
-    const std::string button = "  object Button1: TButton\n  end\n";
-    struct TCase {
-        std::string text;
-        const char* where;   // "Test.dfm line N"
-        const char* reason;  // part of the message
-    } const cases[] = {
-        {"object P: TOther\nend\n", "line 1", "not TProbe"},
-        {"object P: TProbe\n  Bogus = 1\n" + edit + button + "end\n", "line 2", "no property Bogus"},
-        {"object P: TProbe\n  BorderStyle = bsWobbly\n" + edit + button + "end\n", "line 2", "bsWobbly"},
-        {"object P: TProbe\n  ClientWidth = 'wide'\n" + edit + button + "end\n", "line 2", "number"},
-        {"object P: TProbe\n" + edit + button + "  object Memo1: TMemo\n  end\nend\n", "line 6", "unknown class TMemo"},
-        {"object P: TProbe\n" + edit + button + "  object Edit2: TEdit\n  end\nend\n", "line 6", "no field Edit2"},
-        {"object P: TProbe\n  object Edit1: TButton\n  end\n" + button + "end\n", "line 2", "not of class"},
-        {"object P: TProbe\n" + edit + "end\n", "line 1", "no control for the field Button1"},
-        {"object P: TProbe\n" + edit + "  object Button1: TButton\n    OnClick = Nowhere\n  end\nend\n", "line 5",
-         "no handler Nowhere"},
-        {"object P: TProbe\n" + edit + "  object Button1: TButton\n    Font.Style = [fsBlinking]\n  end\nend\n",
-         "line 5", "fsBlinking"},
-        {"object P: TProbe\n  object Edit1: TEdit\n    Text = 'x\n  end\n" + button + "end\n", "line 3", ""},
-        {"object P: TProbe\n" + edit + button, "line 6", ""},
-        {"object P: TProbe\n  PixelsPerInch = 120\n" + edit + button + "end\n", "line 2", "96"},
-        // One property in two spellings is one property given twice.
-        {"object P: TProbe\n  object Edit1: TEdit\n    Font.Name = 'Arial'\n    font.name = 'Arial'\n  end\n" + button +
-             "end\n",
-         "line 4", "font.name"},
-        {"object P: TProbe\n  Left = 1\n  LEFT = 2\n" + edit + button + "end\n", "line 3", "LEFT"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        TProbe probe;
-        try {
-            probe.Load(c.text);
-            ADD_FAILURE() << "no error";
-        } catch (const EFormError& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(std::string("Test.dfm ") + c.where + ":"), std::string::npos) << message;
-            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        }
-    }
-}
-
-TEST(FormLoading, MissingResourceIsAnError)
-{
-    class TNoSuchForm : public TForm {
-    public:
-        TNoSuchForm() : TForm(nullptr) { InitForm("TNoSuchForm", TPublished()); }
-    };
-    EXPECT_THROW(TNoSuchForm(), EFormError);
 }
 
 }  // namespace

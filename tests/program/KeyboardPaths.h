@@ -1,5 +1,5 @@
-#ifndef TESTS_KEYBOARDPATHS_H
-#define TESTS_KEYBOARDPATHS_H
+#ifndef TESTS_PROGRAM_KEYBOARDPATHS_H
+#define TESTS_PROGRAM_KEYBOARDPATHS_H
 
 // Keyboard paths through the form, shared by the window suites of both
 // backends. Each row starts from a fresh window with "145" typed into the

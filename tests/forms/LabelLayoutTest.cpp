@@ -1,14 +1,20 @@
-// Which field a label names, worked out from the layout alone.
+// Which field a label names, worked out from the layout alone; run on each
+// backend (tests/forms/FormContracts.h).
 #include <vector>
 
-#include <QLabel>
 #include <gtest/gtest.h>
 
+#include "tests/forms/FormContracts.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/forms/StdCtrls.h"
-#include "vcl/qt/QtNative.h"
 
 namespace {
+
+class LabelLayout : public ::testing::Test {
+protected:
+    void SetUp() override { form_contracts::StartToolkit(); }
+    void TearDown() override { form_contracts::StopToolkit(); }
+};
 
 struct TRect {
     int left, top, width, height;
@@ -34,7 +40,7 @@ void Place(TControl& control, const TRect& r)
     control.Height = r.height;
 }
 
-TEST(LabelLayout, ALabelNamesTheNearestFieldToItsRightOnItsRow)
+TEST_F(LabelLayout, ALabelNamesTheNearestFieldToItsRightOnItsRow)
 {
     const TRow rows[] = {
         // A row like the program's first: a label, its edit, and the unit box further on.
@@ -72,12 +78,13 @@ TEST(LabelLayout, ALabelNamesTheNearestFieldToItsRightOnItsRow)
         TWinControl* const expected = row.named >= 0 ? fields[static_cast<std::size_t>(row.named)] : nullptr;
         EXPECT_EQ(label->FocusControl(), expected);
         // The toolkit's own relation is what a screen reader reads.
-        EXPECT_EQ(vcl::qt::WidgetAs<QLabel>(label)->buddy(),
-                  expected != nullptr ? vcl::qt::WidgetOf(expected) : nullptr);
+        if (expected != nullptr || form_contracts::LabelsCanNameNoField) {
+            EXPECT_EQ(form_contracts::FieldNamedNatively(*label), expected);
+        }
     }
 }
 
-TEST(LabelLayout, ALabelThatNamesAFieldAlreadyKeepsIt)
+TEST_F(LabelLayout, ALabelThatNamesAFieldAlreadyKeepsIt)
 {
     TForm form(nullptr);
     auto* label = new TLabel(&form);
@@ -92,6 +99,7 @@ TEST(LabelLayout, ALabelThatNamesAFieldAlreadyKeepsIt)
     label->FocusControl = chosen;
     AssignLabelsByLayout(form);
     EXPECT_EQ(label->FocusControl(), chosen);
+    EXPECT_EQ(form_contracts::FieldNamedNatively(*label), chosen);
 }
 
 }  // namespace

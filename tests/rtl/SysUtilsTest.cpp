@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/UserLocale.h"
+#include "tests/harness/UserLocale.h"
 
 namespace {
 

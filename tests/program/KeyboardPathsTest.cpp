@@ -1,4 +1,4 @@
-// The keyboard paths of tests/KeyboardPaths.h on the Qt backend: the real
+// The keyboard paths of tests/program/KeyboardPaths.h on the Qt backend: the real
 // TForm1, every key delivered where a keyboard would deliver it.
 #include <ostream>
 
@@ -10,13 +10,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include "tests/KeyboardPaths.h"
-#include "tests/WindowTesting.h"
+#include "tests/program/KeyboardPaths.h"
+#include "tests/program/Form1Window.h"
 #include "vcl/qt/QtNative.h"
 
 using namespace Qt::StringLiterals;
@@ -48,7 +46,7 @@ void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QStr
 {
     QWidget* receiver = KeyboardReceiver();
     ASSERT_NE(receiver, nullptr) << "no widget takes keys";
-    testing_window::Key(receiver, key, modifiers, text);
+    qt_testing::Key(receiver, key, modifiers, text);
     QCoreApplication::processEvents();
 }
 
@@ -87,7 +85,7 @@ void Step(const keyboard_paths::TStep& step)
     }
 }
 
-class KeyboardPathsTest : public testing_window::TForm1Fixture, public ::testing::WithParamInterface<TKeyPath> {};
+class KeyboardPathsTest : public qt_testing::TForm1Fixture, public ::testing::WithParamInterface<TKeyPath> {};
 
 TEST_P(KeyboardPathsTest, UnitAndLengthAfterTheKeys)
 {
@@ -113,35 +111,18 @@ TEST_P(KeyboardPathsTest, UnitAndLengthAfterTheKeys)
         bool closedByKey = true;
     };
     std::vector<TBox> boxes;
-    QPointer<QMessageBox> answered;
-    int ticks = 0;
-    int unactivated = 0;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        if (box != answered) {
-            // The platform makes a shown box the active window a moment later,
-            // as a window manager does; a box still inactive after half a
-            // second is judged as it is.
-            if (QApplication::activeWindow() != box && ++unactivated < 50)
-                return;
-            unactivated = 0;
-            answered = box;
-            ticks = 0;
-            boxes.push_back({box->windowTitle() + u": "_s + box->text(),
-                             QApplication::focusWidget() == box->button(QMessageBox::Ok)});
-            Step(path.dismiss);
-        } else if (++ticks == 100) {
-            boxes.back().closedByKey = false;
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    watcher.start(10);
+    qt_testing::TBoxWatch watch;
+    watch.untilActive = true;
+    watch.stillUp = [&] { boxes.back().closedByKey = false; };
     button()->setFocus(Qt::TabFocusReason);
-    Step(path.press);
-    watcher.stop();
+    qt_testing::WatchBoxes([&] { Step(path.press); },
+                           [&](QMessageBox& box) {
+                               boxes.push_back({box.windowTitle() + u": "_s + box.text(),
+                                                QApplication::focusWidget() == box.button(QMessageBox::Ok)});
+                               Step(path.dismiss);
+                               return true;
+                           },
+                           watch);
 
     if (path.outcome == TOutcome::Message) {
         ASSERT_EQ(boxes.size(), 1u);
@@ -162,7 +143,7 @@ TEST_P(KeyboardPathsTest, UnitAndLengthAfterTheKeys)
 
 // What the Qt box holds besides its text, after the definition and after
 // the first keys in it: nothing that a later key could turn into another unit.
-class UnitBoxStateTest : public testing_window::TForm1Fixture {};
+class UnitBoxStateTest : public qt_testing::TForm1Fixture {};
 
 TEST_F(UnitBoxStateTest, TheDefinitionLeavesTheBoxOnItsText)
 {
@@ -194,7 +175,7 @@ TEST_F(UnitBoxStateTest, WhatTheBoxShowsWhileTyping)
         SCOPED_TRACE(row.name);
         form = std::make_unique<TForm1>(nullptr);
         form->Show();
-        testing_window::Activate(vcl::qt::WidgetOf(form.get()));
+        qt_testing::Activate(vcl::qt::WidgetOf(form.get()));
         for (const keyboard_paths::TStep& step :
              {keyboard_paths::TStep(Tab), keyboard_paths::TStep(Tab), keyboard_paths::TStep(Tab)})
             Step(step);

@@ -1,6 +1,6 @@
 #include "vcl/rtl/DfmReader.h"
 
-#include "tests/DesignedForm.h"
+#include "tests/program/DesignedForm.h"
 
 #include <gtest/gtest.h>
 

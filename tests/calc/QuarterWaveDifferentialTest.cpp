@@ -1,4 +1,4 @@
-#include "tests/QuarterWaveComparison.h"
+#include "tests/calc/QuarterWaveComparison.h"
 #include "tests/reference/DifferentialCases.h"
 #include "tests/reference/ExactQuarterWave.h"
 

@@ -1,5 +1,5 @@
-#ifndef TESTS_USERLOCALE_H
-#define TESTS_USERLOCALE_H
+#ifndef TESTS_HARNESS_USERLOCALE_H
+#define TESTS_HARNESS_USERLOCALE_H
 
 #include <clocale>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-#ifndef TESTS_FORMCONTRACTS_H
-#define TESTS_FORMCONTRACTS_H
+#ifndef TESTS_FORMS_FORMCONTRACTS_H
+#define TESTS_FORMS_FORMCONTRACTS_H
 
 // What FormContractsTest needs of a backend, and only of it: the suite
 // itself sees the forms part alone, so it holds on each backend at once.
@@ -14,6 +14,7 @@ class TButton;
 class TComboBox;
 class TControl;
 class TForm;
+class TLabel;
 class TWinControl;
 
 namespace form_contracts {
@@ -101,6 +102,13 @@ void ClickNatively(TButton& button);
 // Escape in the focused control of a shown form; false where the toolkit
 // gives Escape no way to a button.
 bool PressEscape(TForm& form);
+// The field `label` names in the toolkit's own terms, the ones a screen
+// reader reads; nullptr for none.
+TWinControl* FieldNamedNatively(const TLabel& label);
+
+// Whether the toolkit can say that a label names no field. Win32 cannot: a
+// static names whatever window follows it.
+extern const bool LabelsCanNameNoField;
 
 // Whether ShowException also shows its message in a box: where a program
 // has no console for its standard error to reach the user on.

@@ -7,12 +7,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
 #include "vcl/forms/Forms.h"
-#include "tests/WindowTesting.h"
+#include "tests/qt/QtTesting.h"
 #include "vcl/qt/QtNative.h"
 
 using namespace Qt::StringLiterals;
@@ -31,9 +30,9 @@ struct TShownBox {
     QWidget* parent = nullptr;
 };
 
-TShownBox Read(QMessageBox* box)
+TShownBox Read(QMessageBox& box)
 {
-    return {box->windowTitle(), box->text(), static_cast<int>(box->buttons().size()), box->icon(), box->parentWidget()};
+    return {box.windowTitle(), box.text(), static_cast<int>(box.buttons().size()), box.icon(), box.parentWidget()};
 }
 
 class CalculateCommandTest : public ::testing::Test {
@@ -51,22 +50,15 @@ protected:
     }
     void TearDown() override { DecimalSeparator = '.'; }
 
-    static void Type(QWidget* widget, const QString& text) { testing_window::Type(widget, text); }
+    static void Type(QWidget* widget, const QString& text) { qt_testing::Type(widget, text); }
 
     // Runs the command; a box that shows up is read and dismissed with OK.
     std::optional<TShownBox> Click()
     {
-        std::optional<TShownBox> shown;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr)
-                return;
-            shown = Read(box);
-            box->button(QMessageBox::Ok)->click();
-        });
-        RunCalculateCommand(*frequency, *unit, *length, form.Handle());
-        QCoreApplication::processEvents();  // the timer fires here if no box ran a loop
-        return shown;
+        const auto shown =
+            qt_testing::BoxesShownBy([&] { RunCalculateCommand(*frequency, *unit, *length, form.Handle()); }, Read);
+        EXPECT_LE(shown.size(), 1u) << "one click, one box";
+        return shown.empty() ? std::nullopt : std::optional<TShownBox>(shown.front());
     }
 
     TForm form{nullptr};

@@ -19,11 +19,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "tests/reference/ExactQuarterWave.h"
-#include "tests/WindowTesting.h"
+#include "tests/program/Form1Window.h"
 #include "vcl/qt/QtNative.h"
 
 using namespace Qt::StringLiterals;
@@ -65,11 +64,11 @@ struct TWindowState {
     bool operator==(const TWindowState&) const = default;
 };
 
-class HostileInputTest : public testing_window::TForm1Fixture {
+class HostileInputTest : public qt_testing::TForm1Fixture {
 protected:
     static void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        testing_window::Key(widget, key, modifiers);
+        qt_testing::Key(widget, key, modifiers);
     }
 
     // Replaces a field's content as a user does: select all, then Ctrl+V, or
@@ -124,23 +123,22 @@ protected:
     TClick Click()
     {
         TClick result;
-        QTimer watcher;
-        watcher.setInterval(0);
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible())
-                return;
-            ++result.boxes;
-            result.boxRight = result.boxRight && box->windowTitle() == Title && box->text() == Message;
-            box->button(QMessageBox::Ok)->click();
-        });
-        watcher.start();
+        qt_testing::TBoxWatch watch;
+        watch.everyMs = 0;
         QElapsedTimer clock;
         clock.start();
-        button()->click();
-        QCoreApplication::processEvents();
+        qt_testing::WatchBoxes(
+            [&] {
+                button()->click();
+                QCoreApplication::processEvents();
+            },
+            [&](QMessageBox& box) {
+                ++result.boxes;
+                result.boxRight = result.boxRight && box.windowTitle() == Title && box.text() == Message;
+                return false;
+            },
+            watch);
         result.ms = clock.elapsed();
-        watcher.stop();
         return result;
     }
 

@@ -12,12 +12,12 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
-#include <QTimer>
 #include <QtCore/private/qlocale_p.h>
 #include <gtest/gtest.h>
 
 #include "calc/CalculateCommand.h"
-#include "tests/UserLocale.h"
+#include "tests/harness/UserLocale.h"
+#include "tests/qt/QtTesting.h"
 #include "vcl/forms/Forms.h"
 #include "vcl/forms/Windows.h"
 #include "vcl/qt/QtNative.h"
@@ -40,29 +40,25 @@ struct TShownBox {
     int rightMargin = -1;
 };
 
-// Runs `act`; a box that shows up meanwhile is read and dismissed with OK.
-template <class F>
-std::optional<TShownBox> WatchingForABox(F act)
+TShownBox Read(QMessageBox& box)
 {
-    std::optional<TShownBox> shown;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        TShownBox s{box->parentWidget(), box->isModal(), box->windowType()};
-        s.buttonHasIcon = !box->button(QMessageBox::Ok)->icon().isNull();
-        if (auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_s)) {
-            const QRect text = label->contentsRect().translated(label->mapTo(box, QPoint()));
-            const int width = label->fontMetrics().horizontalAdvance(label->text());
-            s.leftMargin = text.left();
-            s.rightMargin = box->width() - (text.left() + width);
-        }
-        shown = s;
-        box->button(QMessageBox::Ok)->click();
-    });
-    act();
-    QCoreApplication::processEvents();  // the timer fires here if no box ran a loop
-    return shown;
+    TShownBox s{box.parentWidget(), box.isModal(), box.windowType()};
+    s.buttonHasIcon = !box.button(QMessageBox::Ok)->icon().isNull();
+    if (auto* label = box.findChild<QLabel*>(u"qt_msgbox_label"_s)) {
+        const QRect text = label->contentsRect().translated(label->mapTo(&box, QPoint()));
+        const int width = label->fontMetrics().horizontalAdvance(label->text());
+        s.leftMargin = text.left();
+        s.rightMargin = box.width() - (text.left() + width);
+    }
+    return s;
+}
+
+// Runs `act`; a box that shows up meanwhile is read and dismissed with OK.
+std::optional<TShownBox> WatchingForABox(const std::function<void()>& act)
+{
+    const auto shown = qt_testing::BoxesShownBy(act, Read);
+    EXPECT_LE(shown.size(), 1u);
+    return shown.empty() ? std::nullopt : std::optional<TShownBox>(shown.front());
 }
 
 // The one box the layer knows, owned by `owner`.

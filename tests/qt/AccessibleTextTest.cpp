@@ -9,13 +9,13 @@
 #include <QAccessibleInterface>
 #include <gtest/gtest.h>
 
-#include "tests/WindowTesting.h"
+#include "tests/program/Form1Window.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-using AccessibleText = testing_window::TForm1Fixture;
+using AccessibleText = qt_testing::TForm1Fixture;
 
 // The runs a screen reader walks: from offset 0, each next one from the end
 // of the last (Orca joins them into one range and speaks that).
