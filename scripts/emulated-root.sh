@@ -157,7 +157,9 @@ EOF
 
 # install RELEASE ARCH DIR DEB: DIR/upper over the cached root, with DEB
 # installed by apt from the archive, as a user of that system would. The
-# downloaded packages are kept beside the root for the next run.
+# downloaded packages are kept beside the root for the next run. The
+# overlay is mounted by the machine's root, outside the user namespace, so
+# that it keeps its own metadata in trusted xattrs and renames directories.
 install_deb() {
   local release="$1" arch="$2" work="$3" deb="$4" dir="$cache/debian-$1-$2"
   prepare "$release" "$arch"
@@ -165,21 +167,25 @@ install_deb() {
   flock -s "$inst_fd"
   mkdir -p "$work/upper" "$work/work" "$work/merged" "$dir/archives/partial"
   cp "$deb" "$work/upper.deb"
-  # One download at a time into the shared archive folder.
   # shellcheck disable=SC2016
-  (emulated "$arch" pid -c '
+  unshare --mount --propagation private --pid --fork --kill-child --mount-proc bash -c '
     set -e
-    root="$1" work="$2" archives="$3" lock="$4"; shift 4
+    self="$1" arch="$2" root="$3" work="$4" archives="$5" lock="$6"
     m="$work/merged"
     mount -t overlay overlay -o "lowerdir=$root,upperdir=$work/upper,workdir=$work/work" "$m"
-    mkdir -p "$m/var/cache/apt/archives"
+    mount -t proc proc "$m/proc"
+    mount --rbind /dev "$m/dev"
+    mount --rbind /sys "$m/sys"
+    mount -t tmpfs tmpfs "$m/tmp"
+    mkdir -p "$m/var/cache/apt/archives" "$m/opt/quarterwave-deb"
     mount --bind "$archives" "$m/var/cache/apt/archives"
-    mkdir -p "$m/opt/quarterwave-deb"
     mount --bind "$work" "$m/opt/quarterwave-deb"
+    cp /etc/resolv.conf "$m/etc/resolv.conf" 2>/dev/null || true
+    # One download at a time into the shared archive folder.
     exec 9>>"$lock"
     flock 9
-    bash -c "$0" chroot "$m" apt-get install -y -q --no-install-recommends /opt/quarterwave-deb/upper.deb
-  ' "$chroot_script" "$dir/root" "$work" "$dir/archives" "$dir/archives.lock")
+    bash "$self" _chroot "$arch" "$m" apt-get install -y -q --no-install-recommends /opt/quarterwave-deb/upper.deb
+  ' install "$0" "$arch" "$dir/root" "$work" "$dir/archives" "$dir/archives.lock"
   rm -f "$work/upper.deb"
 }
 
@@ -191,18 +197,17 @@ exec_in() {
   shift 2
   dir="$(cat "$work/root")"
   # shellcheck disable=SC2016
-  emulated "$arch" same -c '
+  exec unshare --mount --propagation private bash -c '
     set -e
-    root="$1" work="$2"; shift 2
+    self="$1" arch="$2" root="$3" work="$4"; shift 4
     m="$work/merged"
     mount -t overlay overlay -o "ro,lowerdir=$work/upper:$root" "$m"
     mount --rbind /proc "$m/proc"
     mount --rbind /dev "$m/dev"
     mount --rbind /sys "$m/sys"
     mount --rbind /tmp "$m/tmp"
-    cd /
-    exec chroot "$m" "$@"
-  ' "$dir" "$work" "$@"
+    exec bash "$self" _exec "$arch" "$m" "$@"
+  ' exec_in "$0" "$arch" "$dir" "$work" "$@"
 }
 
 case "${1:-}" in
@@ -218,6 +223,19 @@ case "${1:-}" in
     [ $# -ge 4 ] || die "usage: $0 exec ARCH DIR CMD..."
     arch="$2" work="$(realpath "$3")"; shift 3
     exec_in "$arch" "$work" "$@"
+    ;;
+  # The chroot of a root that the caller has mounted, under emulation: for
+  # apt as root with a clean environment, or for a program with the caller's.
+  _chroot)
+    arch="$2" root="$3"; shift 3
+    # shellcheck disable=SC2016
+    emulated "$arch" same -c 'cd / && exec chroot "$0" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+      HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"' "$root" "$@"
+    ;;
+  _exec)
+    arch="$2" root="$3"; shift 3
+    # shellcheck disable=SC2016
+    emulated "$arch" same -c 'cd / && exec chroot "$0" "$@"' "$root" "$@"
     ;;
   *) sed -n '2,21p' "$0" >&2; exit 2 ;;
 esac
