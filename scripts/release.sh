@@ -33,8 +33,11 @@ if [ -z "$part" ]; then
   host="$(. /etc/os-release && echo "${VERSION_ID%%.*}")"
   rm -rf "$build" "$dist"
   mkdir -p "$build" "$dist"
+  # One commit's time for both parts, even if a commit lands between them.
+  epoch="$(git -C "$source_dir" log -1 --format=%ct)"
   for release in 12 13; do
-    vars=(QW_RELEASE_PART="$release" QW_RELEASE_BUILD="$build" QW_DIST="$dist" QW_JOBS="$jobs")
+    vars=(QW_RELEASE_PART="$release" QW_RELEASE_BUILD="$build" QW_DIST="$dist" QW_JOBS="$jobs"
+      QW_RELEASE_EPOCH="$epoch")
     if [ "$release" = "$host" ]; then
       env "${vars[@]}" bash "$source_dir/scripts/release.sh" "$@"
     else
@@ -72,7 +75,7 @@ release="$(. /etc/os-release && echo "${VERSION_ID%%.*}")"
 [ "$release" = "$part" ] || { echo "the Debian $part part runs on Debian $part, not $release" >&2; exit 2; }
 
 # Every time stamp that ends up in a file is the commit's.
-SOURCE_DATE_EPOCH="$(git -C "$source_dir" log -1 --format=%ct)"
+SOURCE_DATE_EPOCH="${QW_RELEASE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}"
 export SOURCE_DATE_EPOCH
 if [ -n "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ]; then
   echo "warning: uncommitted changes; these files are not those of $(git -C "$source_dir" rev-parse --short HEAD)" >&2
