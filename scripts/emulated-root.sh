@@ -63,13 +63,14 @@ host_mirror() {
 emulated() {
   local arch="$1" pidns="$2"
   shift 2
-  local conf="/usr/lib/binfmt.d/qemu-$(qemu_of "$arch").conf"
+  local conf
+  conf="/usr/lib/binfmt.d/qemu-$(qemu_of "$arch").conf"
   [ -f "$conf" ] || die "no $conf: qemu-user-static is not installed"
   local me="$BASHPID" ns go
   ns="$(readlink "/proc/$me/ns/user")"
   go="$(mktemp -u /tmp/quarterwave-userns.XXXXXX)"
   (
-    for _ in $(seq 500); do
+    for _ in $(seq 3000); do
       [ "$(readlink "/proc/$me/ns/user" 2>/dev/null)" = "$ns" ] || break
       sleep 0.01
     done
@@ -81,9 +82,9 @@ emulated() {
   exec unshare "${flags[@]}" bash -c '
     set -e
     go="$1" conf="$2"; shift 2
-    for _ in $(seq 500); do [ -e "$go" ] && break; sleep 0.01; done
+    for _ in $(seq 3000); do [ -e "$go" ] && break; sleep 0.01; done
     rm -f "$go"
-    [ "$(id -u)" = 0 ] || { echo "emulated-root: the user namespace has no uid map" >&2; exit 1; }
+    [ "$(id -u)" = 0 ] || { echo "emulated-root: no uid map for the user namespace within 30 s" >&2; exit 1; }
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     cat "$conf" >/proc/sys/fs/binfmt_misc/register
     exec bash "$@"
