@@ -29,37 +29,50 @@ rows() {
   echo "quarterwave_${v}+deb13_armhf.deb 13 armhf"
 }
 
+# install_one DIST WORK DEB RELEASE ARCH: one package into one root, then
+# that release's lintian on it; what it says goes to WORK/<copy>.report.
+install_one() {
+  local dist="$1" work="$2" deb="$3" release="$4" arch="$5"
+  local copy="$work/debian-$release-$arch"
+  rm -rf "$copy"
+  # The root's own dpkg says what is installed.
+  if bash "$roots" install "$release" "$arch" "$copy" "$dist/$deb" >"$copy.log" 2>&1 &&
+      bash "$roots" exec "$arch" "$copy" dpkg-query -W -f='${Status} ${Version} ${Architecture}' quarterwave \
+        >"$copy.installed" 2>>"$copy.log"; then
+    echo "$deb on Debian $release $arch: installed by apt with $(grep -c '^Unpacking ' "$copy.log") packages;" \
+      "$(cat "$copy.installed")"
+    echo "$deb" >"$copy/deb"
+    # lintian of the release the package is installed on.
+    if bash "$source_dir/scripts/debian-root.sh" run "$release" --bind "$dist" -- \
+        bash tests/package/Lintian.sh "$dist/$deb" >"$copy.lintian" 2>&1; then
+      echo "$deb, Debian $release: $(head -1 "$copy.lintian"); $(tail -1 "$copy.lintian")"
+    else
+      echo "$deb, Debian $release: lintian FAILED"
+      cat "$copy.lintian"
+      return 1
+    fi
+  else
+    echo "$deb on Debian $release $arch: FAILED to install"
+    tail -30 "$copy.log"
+    rm -rf "$copy"
+    return 1
+  fi
+}
+
+# All four side by side: each root's dpkg runs under qemu on one core.
 install_all() {
-  local dist work failed=0 deb release arch
+  local dist work failed=0 deb release arch pids=() reports=() i
   dist="$(realpath "$1")"
   mkdir -p "$2"
   work="$(realpath "$2")"
   while read -r deb release arch; do
-    local copy="$work/debian-$release-$arch"
-    rm -rf "$copy"
-    # The root's own dpkg says what is installed.
-    if bash "$roots" install "$release" "$arch" "$copy" "$dist/$deb" >"$copy.log" 2>&1 &&
-        bash "$roots" exec "$arch" "$copy" dpkg-query -W -f='${Status} ${Version} ${Architecture}' quarterwave \
-          >"$copy.installed" 2>>"$copy.log"; then
-      echo "$deb on Debian $release $arch: installed by apt with $(grep -c '^Unpacking ' "$copy.log") packages;" \
-        "$(cat "$copy.installed")"
-      echo "$deb" >"$copy/deb"
-      # lintian of the release the package is installed on.
-      if bash "$source_dir/scripts/debian-root.sh" run "$release" --bind "$dist" -- \
-          bash tests/package/Lintian.sh "$dist/$deb" >"$copy.lintian" 2>&1; then
-        echo "$deb, Debian $release: $(head -1 "$copy.lintian"); $(tail -1 "$copy.lintian")"
-      else
-        failed=1
-        echo "$deb, Debian $release: lintian FAILED" >&2
-        cat "$copy.lintian" >&2
-      fi
-    else
-      failed=1
-      echo "$deb on Debian $release $arch: FAILED to install" >&2
-      tail -30 "$copy.log" >&2
-      rm -rf "$copy"
-    fi
+    install_one "$dist" "$work" "$deb" "$release" "$arch" >"$work/debian-$release-$arch.report" 2>&1 &
+    pids+=("$!")
+    reports+=("$work/debian-$release-$arch.report")
   done < <(rows "$dist")
+  for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then cat "${reports[$i]}"; else failed=1; cat "${reports[$i]}" >&2; fi
+  done
   return "$failed"
 }
 
