@@ -85,7 +85,8 @@ emulated() {
     for _ in $(seq 3000); do [ -e "$go" ] && break; sleep 0.01; done
     rm -f "$go"
     [ "$(id -u)" = 0 ] || { echo "emulated-root: no uid map for the user namespace within 30 s" >&2; exit 1; }
-    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null ||
+      { echo "emulated-root: this kernel ($(uname -r)) gives a user namespace no binfmt_misc of its own; Linux 6.7 and later do" >&2; exit 1; }
     cat "$conf" >/proc/sys/fs/binfmt_misc/register
     exec bash "$@"
   ' emulated "$go" "$conf" "$@"
