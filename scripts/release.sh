@@ -2,7 +2,7 @@
 # Builds the release files into dist/: the Debian package for amd64, arm64
 # and armhf, a zip and a Windows Installer package for each Windows target,
 # and SHA256SUMS, all on Debian 12; and on Debian 13 the armhf package again,
-# for 32-bit systems of that release, whose Qt has 64-bit time_t. Each part
+# for 32-bit systems of that release, whose Qt has 64-bit time_t. Each half
 # runs on this machine when it is that release, else in a root of it
 # (scripts/debian-root.sh, which needs root). Two runs from the same commit
 # give the same bytes, whatever the build directory
@@ -26,22 +26,22 @@ source_dir="$PWD"
 build="$(realpath -m "${QW_RELEASE_BUILD:-build/release-files}")"
 dist="$(realpath -m "${QW_DIST:-dist}")"
 jobs="${QW_JOBS:-8}"
-part="${QW_RELEASE_PART:-}"
+on="${QW_RELEASE_ON:-}"
 
-# Without a part named: both parts, each on its release, then the sums.
-if [ -z "$part" ]; then
+# Called without QW_RELEASE_ON: the files of each release built on it, then the sums.
+if [ -z "$on" ]; then
   host="$(. /etc/os-release && echo "${VERSION_ID%%.*}")"
   rm -rf "$build" "$dist"
   mkdir -p "$build" "$dist"
   # One commit's time for both parts, even if a commit lands between them.
   epoch="$(git -C "$source_dir" log -1 --format=%ct)"
   for release in 12 13; do
-    vars=(QW_RELEASE_PART="$release" QW_RELEASE_BUILD="$build" QW_DIST="$dist" QW_JOBS="$jobs"
+    vars=(QW_RELEASE_ON="$release" QW_RELEASE_BUILD="$build" QW_DIST="$dist" QW_JOBS="$jobs"
       QW_RELEASE_EPOCH="$epoch")
     if [ "$release" = "$host" ]; then
       env "${vars[@]}" bash "$source_dir/scripts/release.sh" "$@"
     else
-      # The signing files, which only the Windows files of the first part use.
+      # The signing files, which only the Windows files of the Debian 12 half use.
       binds=(--bind "$build" --bind "$dist")
       for v in QW_SIGN_CERT QW_SIGN_KEY QW_SIGN_TIMESTAMP_URL; do
         [ -z "${!v:-}" ] || vars+=("$v=${!v}")
@@ -58,7 +58,10 @@ if [ -z "$part" ]; then
   cat "$dist/SHA256SUMS"
   exit 0
 fi
-case "$part" in
+case "$on" in 12 | 13) ;; *) echo "QW_RELEASE_ON is 12 or 13, not $on" >&2; exit 2 ;; esac
+release="$(. /etc/os-release && echo "${VERSION_ID%%.*}")"
+[ "$release" = "$on" ] || { echo "QW_RELEASE_ON=$on runs on Debian $on, not $release" >&2; exit 2; }
+case "$on" in
   12)
     install_missing cmake g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git \
       g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools \
@@ -69,10 +72,7 @@ case "$part" in
     install_missing cmake g++ make pkg-config qt6-base-dev librsvg2-bin dpkg-dev file python3 git \
       qt6-base-dev-tools g++-arm-linux-gnueabihf qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
     ;;
-  *) echo "QW_RELEASE_PART is 12 or 13, not $part" >&2; exit 2 ;;
 esac
-release="$(. /etc/os-release && echo "${VERSION_ID%%.*}")"
-[ "$release" = "$part" ] || { echo "the Debian $part part runs on Debian $part, not $release" >&2; exit 2; }
 
 # Every time stamp that ends up in a file is the commit's.
 SOURCE_DATE_EPOCH="${QW_RELEASE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}"
@@ -119,7 +119,7 @@ debian_package() {
 }
 
 # On Debian 13: the armhf package for it, against 13's time64 Qt.
-if [ "$part" = 13 ]; then
+if [ "$on" = 13 ]; then
   echo "== Debian package, armhf, for Debian 13"
   debian_package armhf linux-armhf-gui linux-armhf-deb13 -DQW_PACKAGE_DEBIAN_RELEASE=13 "$@"
   version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/linux-armhf-deb13/CMakeCache.txt")"
