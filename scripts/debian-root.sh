@@ -275,5 +275,5 @@ case "${1:-}" in
     release="$2"; shift 2; run "$release" "$@" ;;
   piuparts) [ $# -eq 3 ] || die "usage: $0 piuparts RELEASE DEB"; piuparts_run "$2" "$(realpath "$3")" ;;
   other) case "$(host_release)" in 12) echo 13 ;; 13) echo 12 ;; *) die "this is not Debian 12 or 13" ;; esac ;;
-  *) sed -n '2,9p' "$0" >&2; exit 2 ;;
+  *) sed -n '2,11p' "$0" >&2; exit 2 ;;
 esac
