@@ -54,6 +54,12 @@ set(QW_APP_ID "${QW_PROGRAM_NAME}" CACHE STRING
 set(QW_HOMEPAGE "" CACHE STRING "Home page (https URL) for the AppStream data")
 set(QW_SCREENSHOT_URL "" CACHE STRING "Screenshot (https URL of docs/screenshot.png) for the AppStream data")
 set(QW_PACKAGE_MAINTAINER "" CACHE STRING "Maintainer of the Debian package: Name <address>")
+# The armhf package is built twice: on Debian 12, and on 13, whose 32-bit Qt
+# has another binary interface (64-bit time_t). The second names its release
+# in the version, "+deb13": above the first one's plain version, so that a
+# system upgraded from 12 takes it as an upgrade, and below the next version.
+set(QW_PACKAGE_DEBIAN_RELEASE "" CACHE STRING
+    "The Debian release (13) a package is rebuilt for, named in its version; empty for the first build")
 
 # A Debian package cannot be built without a Maintainer field: with no
 # publisher's address the copyright holder stands there, by name only.
@@ -78,6 +84,15 @@ if(QW_SCREENSHOT_URL)
   </screenshots>
 ]=])
   string(CONFIGURE "${QW_METAINFO_SCREENSHOTS}" QW_METAINFO_SCREENSHOTS @ONLY)
+endif()
+
+set(QW_PACKAGE_VERSION ${PROJECT_VERSION})
+set(QW_CHANGELOG_REBUILD "")
+if(QW_PACKAGE_DEBIAN_RELEASE)
+  if(NOT QW_PACKAGE_DEBIAN_RELEASE STREQUAL "13")
+    message(FATAL_ERROR "QW_PACKAGE_DEBIAN_RELEASE is 13 or empty, not ${QW_PACKAGE_DEBIAN_RELEASE}")
+  endif()
+  string(APPEND QW_PACKAGE_VERSION "+deb${QW_PACKAGE_DEBIAN_RELEASE}")
 endif()
 
 # The release date in the changelog's own form, in English whatever the host's locale.
@@ -121,6 +136,17 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/app/MainIcon.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${QW_PROGRAM_NAME}.svg)
 
+# The rebuild's own entry, as Debian writes one for a rebuild: the same
+# program, another release's libraries.
+if(QW_PACKAGE_DEBIAN_RELEASE)
+  set(QW_CHANGELOG_REBUILD "${QW_PROGRAM_NAME} (${QW_PACKAGE_VERSION}) trixie; urgency=medium
+
+  * Built for Debian 13 (trixie), against its Qt with 64-bit time_t.
+
+ -- ${QW_MAINTAINER_FIELD}  ${QW_RELEASE_DATE_RFC2822}
+
+")
+endif()
 # Debian wants a compressed changelog and manual page and a plain copyright file.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
 string(TOUPPER "${QW_PROGRAM_NAME}" QW_PROGRAM_NAME_UPPER)
@@ -144,6 +170,7 @@ install(FILES ${manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${QW_PROGRAM_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_VERSION ${QW_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "${QW_PROGRAM_NAME}")
 set(CPACK_PACKAGE_CONTACT "${QW_MAINTAINER_FIELD}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "quarter-wave antenna element length calculator")

@@ -3,8 +3,10 @@
 # commands run in it as on a machine of that release.
 #
 #   debian-root.sh prepare RELEASE          make the root, or bring it up to date
-#   debian-root.sh run RELEASE -- CMD...    CMD in the root, from this clone (on
-#                                           the machine itself for its own release)
+#   debian-root.sh run RELEASE [--bind DIR]... -- CMD...
+#                                           CMD in the root, from this clone (on
+#                                           the machine itself for its own release);
+#                                           each DIR is seen at its own path there
 #   debian-root.sh piuparts RELEASE DEB     Debian's installation tester on DEB
 #   debian-root.sh other                    prints the release beside this one (12 or 13)
 #
@@ -88,9 +90,10 @@ chroot_do() {
   ' chroot_do "$root" "$@"
 }
 
-# What a root holds: the Linux suites' packages and, in a Debian 12 root, what
-# building the release files needs, which a Debian 13 machine does there.
-modes_of() { if [ "$1" = 12 ]; then echo linux release; else echo linux; fi; }
+# What a root holds: the Linux suites' packages and what the release files
+# need of that release: in a Debian 12 root all of them, which a Debian 13
+# machine builds there; in a Debian 13 root the armhf package for 13.
+modes_of() { if [ "$1" = 12 ]; then echo linux release; else echo linux release-13; fi; }
 
 setup_in_root() {
   local root="$1"
@@ -184,24 +187,35 @@ run() {
   local release="$1" dir="$cache/debian-$1"
   shift
   codename "$release" >/dev/null
+  # The clone first, then the folders asked for, joined by newlines.
+  local binds="$source_dir" d
+  while [ "${1:-}" = --bind ]; do
+    d="$(realpath "$2")"
+    [ -d "$d" ] || die "--bind $2: no such folder"
+    binds+=$'\n'"$d"
+    shift 2
+  done
+  [ "${1:-}" = -- ] && shift
   if [ "$release" = "$(host_release)" ]; then
-    # A clone under /tmp is bound back into the new one.
+    # Folders under /tmp are bound back into the new one.
     exec unshare --mount --propagation private --net --pid --ipc --uts --fork --kill-child --mount-proc bash -c '
       set -e
-      src="$1"; shift
+      src="$1" binds="$2"; shift 2
       mount -t tmpfs tmpfs /dev/shm
       mkdir /dev/shm/.host-tmp
       mount --rbind /tmp /dev/shm/.host-tmp
       mount -t tmpfs tmpfs /tmp
-      case "$src/" in
-        /tmp/*) mkdir -p "$src" && mount --rbind "/dev/shm/.host-tmp${src#/tmp}" "$src" ;;
-      esac
+      while IFS= read -r d; do
+        case "$d/" in
+          /tmp/*) mkdir -p "$d" && mount --rbind "/dev/shm/.host-tmp${d#/tmp}" "$d" ;;
+        esac
+      done <<<"$binds"
       umount -l /dev/shm/.host-tmp
       rmdir /dev/shm/.host-tmp
       ip link set lo up
       cd "$src"
       exec "$@"
-    ' run "$source_dir" "$@"
+    ' run "$source_dir" "$binds" "$@"
   fi
   prepare "$release"
   exec {run_fd}<"$dir/lock"
@@ -216,7 +230,7 @@ run() {
   for v in "${pass[@]}"; do [ -z "${!v+x}" ] || env_args+=("$v=${!v}"); done
   unshare --mount --propagation private --net --pid --ipc --uts --fork --kill-child bash -c '
     set -e
-    lower="$1" scratch="$2" src="$3"; shift 3
+    lower="$1" scratch="$2" binds="$3"; shift 3
     m="$scratch/merged"
     mount -t overlay overlay -o "lowerdir=$lower,upperdir=$scratch/upper,workdir=$scratch/work" "$m"
     mount -t proc proc "$m/proc"
@@ -225,13 +239,15 @@ run() {
     mount -t sysfs sysfs "$m/sys"
     mount -t tmpfs tmpfs "$m/tmp"
     mount -t tmpfs tmpfs "$m/run"
-    mkdir -p "$m/run/lock" "$m$src"
-    mount --bind "$src" "$m$src"
+    mkdir -p "$m/run/lock"
+    while IFS= read -r d; do
+      mkdir -p "$m$d"
+      mount --bind "$d" "$m$d"
+    done <<<"$binds"
     ip link set lo up
     hostname quarterwave-root
-    cd "$m$src"
     exec chroot "$m" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"
-  ' run "$dir/root" "$scratch" "$source_dir" "${env_args[@]}" bash -c 'cd "$0" && exec "$@"' "$source_dir" "$@"
+  ' run "$dir/root" "$scratch" "$binds" "${env_args[@]}" bash -c 'cd "$0" && exec "$@"' "$source_dir" "$@"
 }
 
 # piuparts RELEASE DEB: Debian's installation tester, from a copy of the bare
@@ -255,9 +271,9 @@ piuparts_run() {
 case "${1:-}" in
   prepare) [ $# -eq 2 ] || die "usage: $0 prepare RELEASE"; prepare "$2" ;;
   run)
-    [ $# -ge 4 ] && [ "$3" = -- ] || die "usage: $0 run RELEASE -- CMD..."
-    release="$2"; shift 3; run "$release" "$@" ;;
+    [ $# -ge 4 ] && [[ " $* " == *" -- "* ]] || die "usage: $0 run RELEASE [--bind DIR]... -- CMD..."
+    release="$2"; shift 2; run "$release" "$@" ;;
   piuparts) [ $# -eq 3 ] || die "usage: $0 piuparts RELEASE DEB"; piuparts_run "$2" "$(realpath "$3")" ;;
   other) case "$(host_release)" in 12) echo 13 ;; 13) echo 12 ;; *) die "this is not Debian 12 or 13" ;; esac ;;
-  *) sed -n '2,9p' "$0" >&2; exit 2 ;;
+  *) sed -n '2,11p' "$0" >&2; exit 2 ;;
 esac

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds the release files into dist/: the Debian package for amd64, arm64
 # and armhf, a zip and a Windows Installer package for each Windows target,
-# and SHA256SUMS. Two runs from the same commit give the same
-# bytes, whatever the build directory (tests/package/ReproducibleTest.sh).
+# and SHA256SUMS, all on Debian 12; and on Debian 13 the armhf package again,
+# for 32-bit systems of that release, whose Qt has 64-bit time_t. Each half
+# runs on this machine when it is that release, else in a root of it
+# (scripts/debian-root.sh, which needs root). Two runs from the same commit
+# give the same bytes, whatever the build directory
+# (tests/package/ReproducibleTest.sh).
 #
 # Arguments go to the Linux configure step: the publisher's values, e.g.
 #   bash scripts/release.sh -DQW_PACKAGE_MAINTAINER="Name <address>"
@@ -18,18 +22,60 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/Packages.sh
-install_missing cmake g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git \
-  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools \
-  qt6-base-dev-tools g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64 \
-  g++-arm-linux-gnueabihf qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
-
 source_dir="$PWD"
 build="$(realpath -m "${QW_RELEASE_BUILD:-build/release-files}")"
 dist="$(realpath -m "${QW_DIST:-dist}")"
 jobs="${QW_JOBS:-8}"
+on="${QW_RELEASE_ON:-}"
+
+# Called without QW_RELEASE_ON: the files of each release built on it, then the sums.
+if [ -z "$on" ]; then
+  host="$(. /etc/os-release && echo "${VERSION_ID%%.*}")"
+  rm -rf "$build" "$dist"
+  mkdir -p "$build" "$dist"
+  # One commit's time for both parts, even if a commit lands between them.
+  epoch="$(git -C "$source_dir" log -1 --format=%ct)"
+  for release in 12 13; do
+    vars=(QW_RELEASE_ON="$release" QW_RELEASE_BUILD="$build" QW_DIST="$dist" QW_JOBS="$jobs"
+      QW_RELEASE_EPOCH="$epoch")
+    if [ "$release" = "$host" ]; then
+      env "${vars[@]}" bash "$source_dir/scripts/release.sh" "$@"
+    else
+      # The signing files, which only the Windows files of the Debian 12 half use.
+      binds=(--bind "$build" --bind "$dist")
+      for v in QW_SIGN_CERT QW_SIGN_KEY QW_SIGN_TIMESTAMP_URL; do
+        [ -z "${!v:-}" ] || vars+=("$v=${!v}")
+      done
+      for f in "${QW_SIGN_CERT:-}" "${QW_SIGN_KEY:-}"; do
+        [ -z "$f" ] || binds+=(--bind "$(dirname "$(realpath "$f")")")
+      done
+      sudo_if_needed bash scripts/debian-root.sh run "$release" "${binds[@]}" -- env "${vars[@]}" bash scripts/release.sh "$@"
+    fi
+  done
+  (cd "$dist" && sha256sum -- *.deb *.zip *.msi >SHA256SUMS)
+  echo "== $dist"
+  ls -l "$dist"
+  cat "$dist/SHA256SUMS"
+  exit 0
+fi
+case "$on" in 12 | 13) ;; *) echo "QW_RELEASE_ON is 12 or 13, not $on" >&2; exit 2 ;; esac
+release="$(. /etc/os-release && echo "${VERSION_ID%%.*}")"
+[ "$release" = "$on" ] || { echo "QW_RELEASE_ON=$on runs on Debian $on, not $release" >&2; exit 2; }
+case "$on" in
+  12)
+    install_missing cmake g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git \
+      g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools \
+      qt6-base-dev-tools g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64 \
+      g++-arm-linux-gnueabihf qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
+    ;;
+  13)
+    install_missing cmake g++ make pkg-config qt6-base-dev librsvg2-bin dpkg-dev file python3 git \
+      qt6-base-dev-tools g++-arm-linux-gnueabihf qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
+    ;;
+esac
 
 # Every time stamp that ends up in a file is the commit's.
-SOURCE_DATE_EPOCH="$(git -C "$source_dir" log -1 --format=%ct)"
+SOURCE_DATE_EPOCH="${QW_RELEASE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}"
 export SOURCE_DATE_EPOCH
 if [ -n "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ]; then
   echo "warning: uncommitted changes; these files are not those of $(git -C "$source_dir" rev-parse --short HEAD)" >&2
@@ -49,11 +95,38 @@ sign() {
   mv "$1.signed" "$1"
 }
 
-rm -rf "$build" "$dist"
-mkdir -p "$build" "$dist"
 # Neither tree's path may reach the binaries; the later option wins where
 # the build tree lies inside the sources.
 prefix_map="-ffile-prefix-map=$source_dir=. -ffile-prefix-map=$build=build"
+
+# debian_package ARCH PRESET TREE CMAKE-ARGS...: the package cross-built for
+# ARCH against the target's multiarch Qt, with the target's own build flags,
+# and dpkg-shlibdeps under dpkg-architecture -a reading the target's libraries
+# and their shlibs.
+debian_package() {
+  local arch="$1" preset="$2" tree="$3"
+  shift 3
+  (
+    CPPFLAGS="$(DEB_HOST_ARCH=$arch dpkg-buildflags --get CPPFLAGS)"
+    CXXFLAGS="$(DEB_HOST_ARCH=$arch dpkg-buildflags --get CXXFLAGS) $CPPFLAGS $prefix_map -ffunction-sections -fdata-sections"
+    LDFLAGS="$(DEB_HOST_ARCH=$arch dpkg-buildflags --get LDFLAGS) -Wl,--gc-sections"
+    export CPPFLAGS CXXFLAGS LDFLAGS
+    cmake -S "$source_dir" --preset "$preset" -B "$build/$tree" -DQW_BUILD_TESTS=OFF "$@" >/dev/null
+    cmake --build "$build/$tree" -j "$jobs" >"$build/$tree.log" 2>&1 || { tail -30 "$build/$tree.log"; exit 1; }
+    cd "$build/$tree" && dpkg-architecture -a "$arch" -c cpack -G DEB >"$build/cpack-$tree.log" 2>&1 ||
+      { cat "$build/cpack-$tree.log"; exit 1; }
+  )
+}
+
+# On Debian 13: the armhf package for it, against 13's time64 Qt.
+if [ "$on" = 13 ]; then
+  echo "== Debian package, armhf, for Debian 13"
+  debian_package armhf linux-armhf-gui linux-armhf-deb13 -DQW_PACKAGE_DEBIAN_RELEASE=13 "$@"
+  version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/linux-armhf-deb13/CMakeCache.txt")"
+  program="$(cat "$build/linux-armhf-deb13/ProgramName")"
+  cp "$build/linux-armhf-deb13/${program}_${version}+deb13_armhf.deb" "$dist/"
+  exit 0
+fi
 
 echo "== Debian package"
 (
@@ -78,17 +151,7 @@ cp "$build/linux/${program}_${version}_amd64.deb" "$dist/"
 for arch in arm64 armhf; do
   case "$arch" in arm64) preset=linux-aarch64-gui ;; armhf) preset=linux-armhf-gui ;; esac
   echo "== Debian package, $arch"
-  (
-    CPPFLAGS="$(DEB_HOST_ARCH=$arch dpkg-buildflags --get CPPFLAGS)"
-    CXXFLAGS="$(DEB_HOST_ARCH=$arch dpkg-buildflags --get CXXFLAGS) $CPPFLAGS $prefix_map -ffunction-sections -fdata-sections"
-    LDFLAGS="$(DEB_HOST_ARCH=$arch dpkg-buildflags --get LDFLAGS) -Wl,--gc-sections"
-    export CPPFLAGS CXXFLAGS LDFLAGS
-    cmake -S "$source_dir" --preset "$preset" -B "$build/linux-$arch" -DQW_BUILD_TESTS=OFF "$@" >/dev/null
-    cmake --build "$build/linux-$arch" -j "$jobs" >"$build/linux-$arch.log" 2>&1 ||
-      { tail -30 "$build/linux-$arch.log"; exit 1; }
-    cd "$build/linux-$arch" && dpkg-architecture -a "$arch" -c cpack -G DEB >"$build/cpack-$arch.log" 2>&1 ||
-      { cat "$build/cpack-$arch.log"; exit 1; }
-  )
+  debian_package "$arch" "$preset" "linux-$arch" "$@"
   cp "$build/linux-$arch/${program}_${version}_$arch.deb" "$dist/"
 done
 
@@ -135,7 +198,3 @@ for target in i686 x86_64; do
   sign "$dist/$name.msi" "$title"
 done
 
-(cd "$dist" && sha256sum -- *.deb *.zip *.msi >SHA256SUMS)
-echo "== $dist"
-ls -l "$dist"
-cat "$dist/SHA256SUMS"

@@ -6,6 +6,8 @@
 #   setup.sh linux    what the Linux suites need (scripts/test-linux.sh): all
 #                     a root of the other release holds (scripts/debian-root.sh)
 #   setup.sh release  what building the release files needs (scripts/release.sh)
+#   setup.sh release-13  what building and checking the armhf package for Debian
+#                     13 needs, which the release builds in a Debian 13 root
 #   setup.sh check MODE...  lists what those modes would install; fails if anything
 set -euo pipefail
 
@@ -34,6 +36,13 @@ release_packages=(
   qt6-base-dev:arm64 libgl-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
   qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
 )
+# On Debian 13 the armhf package is built again, against that release's
+# 64-bit time_t Qt; its program is started in an emulated root.
+release_13_packages=(
+  cmake g++ make pkg-config qt6-base-dev librsvg2-bin dpkg-dev file python3 git lintian
+  qt6-base-dev-tools g++-arm-linux-gnueabihf
+  qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
+)
 # The Windows suites under Wine (scripts/test-windows.sh) and its signing
 # test, the roots of the other release and Debian's installation tester, all
 # installed before the test command's parts start side by side, each of which
@@ -53,8 +62,9 @@ packages_of() {
     run) echo "${run_packages[@]}" ;;
     linux) echo "${linux_packages[@]}" ;;
     release) echo "${release_packages[@]}" ;;
+    release-13) echo "${release_13_packages[@]}" ;;
     all) echo "${linux_packages[@]}" "${release_packages[@]}" "${machine_packages[@]}" ;;
-    *) echo "usage: setup.sh [run|linux|release|check MODE...]" >&2; exit 2 ;;
+    *) echo "usage: setup.sh [run|linux|release|release-13|check MODE...]" >&2; exit 2 ;;
   esac
 }
 mode="${1:-all}"
@@ -64,12 +74,12 @@ case "$mode" in
     wanted=()
     for m in "$@"; do read -ra more <<<"$(packages_of "$m")"; wanted+=("${more[@]}"); done
     missing="$(missing_packages "${wanted[@]}")"
-    [[ " $* " != *" run "* && " $* " != *" release "* ]] && ! has_ru_locale && missing+=" ru_RU.UTF-8"
+    [[ " $* " != *" run "* && " $* " != *" release"* ]] && ! has_ru_locale && missing+=" ru_RU.UTF-8"
     [ -z "${missing//[[:space:]]/}" ] || { echo $missing; exit 1; }
     ;;
   *)
     read -ra wanted <<<"$(packages_of "$mode")"
     install_missing "${wanted[@]}"
-    case "$mode" in run | release) ;; *) ensure_ru_locale ;; esac
+    case "$mode" in run | release*) ;; *) ensure_ru_locale ;; esac
     ;;
 esac

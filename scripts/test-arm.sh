@@ -9,8 +9,9 @@
 # with --cases N inputs per separator (100,000 unless told), under the C and
 # ru_RU.UTF-8 locales. --no-gui builds the presets without the window
 # (linux-aarch64, linux-armhf) instead. With QW_TESTED_RELEASE naming the
-# release files, the programs of their arm64 and armhf packages are driven on
-# Xvfb as well (tests/package/ArmPackageTest.sh).
+# release files, their arm64 and armhf packages are installed by apt in
+# emulated Debian 12 and 13 roots of their architecture and their programs
+# driven on Xvfb there (tests/package/ArmPackageTest.sh).
 #   bash scripts/test-arm.sh
 #   bash scripts/test-arm.sh --cases 1000000 --arch armhf
 set -euo pipefail
@@ -88,10 +89,17 @@ for arch in $arches; do
     [ "$rc" -eq 0 ] || failed=1
   done
 done
-# The packaged programs too, when the caller has built the release files
-# (QW_TESTED_RELEASE, as for scripts/test-windows.sh).
+# The packages too, when the caller has built the release files
+# (QW_TESTED_RELEASE, as for scripts/test-windows.sh): installed by apt in
+# emulated roots of each release and started there. QW_ARM_INSTALLED names
+# the installs made beforehand (ArmPackageTest.sh install), where this runs
+# without the network.
 if [ -n "${QW_TESTED_RELEASE:-}" ] && [ "$gui" = 1 ]; then
   layout="build/linux-$(set -- $arches; echo "$1")-gui/tests/emulated/DfmLayout"
-  bash tests/package/ArmPackageTest.sh "$QW_TESTED_RELEASE" "$layout" || failed=1
+  if [ -n "${QW_ARM_INSTALLED:-}" ]; then
+    bash tests/package/ArmPackageTest.sh run "$QW_ARM_INSTALLED" "$layout" || failed=1
+  else
+    bash tests/package/ArmPackageTest.sh "$QW_TESTED_RELEASE" "$layout" || failed=1
+  fi
 fi
 exit "$failed"

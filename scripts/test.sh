@@ -20,14 +20,11 @@ other="$(bash scripts/debian-root.sh other)"
 bash scripts/debian-root.sh prepare "$other"
 
 # The release files, built twice from this commit: the same bytes both times.
-# They are built on Debian 12, whose package installs on 13 as well; the first
-# build's files stay for the package tests.
-echo "== the release files, built on Debian 12"
-if [ "$host" = 12 ]; then
-  bash tests/package/ReproducibleTest.sh --keep build/tested-release
-else
-  bash scripts/debian-root.sh run 12 -- bash tests/package/ReproducibleTest.sh --keep build/tested-release
-fi
+# They are built on Debian 12, whose packages install on 13 as well, but for
+# the armhf one that 13 gets of its own (scripts/release.sh runs each part on
+# its release); the first build's files stay for the package tests.
+echo "== the release files, built on Debian 12 and 13"
+bash tests/package/ReproducibleTest.sh --keep build/tested-release
 deb="$(echo build/tested-release/*_amd64.deb)"
 
 logs=build/logs
@@ -90,8 +87,14 @@ start_part "debian-$host" heavy bash scripts/debian-root.sh run "$host" -- bash 
 # The program built for 64-bit and 32-bit ARM: its suites, the differential
 # against the exact reference and the window under qemu, and the programs of
 # the release's arm64 and armhf packages.
-start_part arm heavy bash scripts/debian-root.sh run "$host" -- \
-  env QW_TESTED_RELEASE=build/tested-release bash scripts/test-arm.sh
+# The packages are installed in their emulated roots first, while the part
+# still has the network.
+start_part arm heavy bash -c '
+  rc=0
+  bash tests/package/ArmPackageTest.sh install build/tested-release build/arm-installed || rc=1
+  bash scripts/debian-root.sh run "$1" -- env QW_TESTED_RELEASE=build/tested-release \
+    QW_ARM_INSTALLED=build/arm-installed bash scripts/test-arm.sh || rc=1
+  exit "$rc"' arm "$host"
 start_part piuparts-12 bash scripts/debian-root.sh piuparts 12 "$deb"
 start_part piuparts-13 bash scripts/debian-root.sh piuparts 13 "$deb"
 # Stopped with the run, whichever way it ends.

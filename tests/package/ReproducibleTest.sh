@@ -40,21 +40,30 @@ fi
 dist="$first/dist"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$first/build/linux/CMakeCache.txt")"
 expected="SHA256SUMS quarterwave-$version-windows-i686.msi quarterwave-$version-windows-i686.zip"
-expected+=" quarterwave-$version-windows-x86_64.msi quarterwave-$version-windows-x86_64.zip quarterwave_${version}_amd64.deb"
+expected+=" quarterwave-$version-windows-x86_64.msi quarterwave-$version-windows-x86_64.zip"
+expected+=" quarterwave_${version}+deb13_armhf.deb quarterwave_${version}_amd64.deb"
 expected+=" quarterwave_${version}_arm64.deb quarterwave_${version}_armhf.deb"
-[ "$(cd "$dist" && echo *)" = "$expected" ] || fail "dist holds $(cd "$dist" && echo *)"
+held="$(cd "$dist" && export LC_ALL=C && echo *)"
+[ "$held" = "$expected" ] || fail "dist holds $held"
 
 unpacked="$work/unpacked"
 mkdir -p "$unpacked"
 epoch="$(git -C "$source_dir" log -1 --format=%ct)"
-# (package architecture, what file(1) says of its program)
-for row in "amd64 x86-64" "arm64 ARM aarch64" "armhf ARM, EABI5"; do
-    arch="${row%% *}" machine="${row#* }"
-    deb="$dist/quarterwave_${version}_$arch.deb"
-    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$arch: package version $(dpkg-deb -f "$deb" Version)"
+# (package version, architecture, what file(1) says of its program); the
+# armhf package for Debian 13 links its Qt, whose core library is the time64 one.
+for row in "$version amd64 x86-64" "$version arm64 ARM aarch64" "$version armhf ARM, EABI5" \
+    "$version+deb13 armhf ARM, EABI5"; do
+    read -r deb_version arch machine <<<"$row"
+    deb="$dist/quarterwave_${deb_version}_$arch.deb"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$deb_version" ] || fail "$arch: package version $(dpkg-deb -f "$deb" Version)"
+    case "$deb_version" in
+        *+deb13) core=libqt6core6t64 ;;
+        *) core=libqt6core6 ;;
+    esac
+    [[ "$(dpkg-deb -f "$deb" Depends)" == *"$core ("* ]] || fail "$deb_version $arch: Depends $(dpkg-deb -f "$deb" Depends)"
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "$arch: Architecture $(dpkg-deb -f "$deb" Architecture)"
-    dpkg-deb -x "$deb" "$unpacked/deb-$arch"
-    program="$(file -b "$unpacked/deb-$arch/usr/bin/quarterwave")"
+    dpkg-deb -x "$deb" "$unpacked/deb-$deb_version-$arch"
+    program="$(file -b "$unpacked/deb-$deb_version-$arch/usr/bin/quarterwave")"
     [[ "$program" == *", $machine"* ]] || fail "$arch: the packaged program is $program"
     [[ "$program" == *", stripped"* ]] || fail "$arch: the packaged program is not stripped"
     # Every file in the package carries the commit's time, none the build's.
