@@ -39,11 +39,16 @@ public:
 TEST_F(FormLoading, AGoodDefinitionBindsFieldsAndHandlers)
 {
     TProbe probe;
-    probe.Load("object P: TProbe\n  ClientWidth = 50\n  object Edit1: TEdit\n    Text = 'x'#1078\n  end\n"
-               "  object Button1: TButton\n    OnClick = Button1Click\n  end\nend\n");
+    // The Cyrillic letter is the button's: laying out this edit's text,
+    // 64-bit Wine 8 reads before the start of its glyph array
+    // (GPOS_apply_MarkToMark) and crashes, since in this process nothing is
+    // mapped there. The letter takes the same way through the loader.
+    probe.Load("object P: TProbe\n  ClientWidth = 50\n  object Edit1: TEdit\n    Text = 'x'\n  end\n"
+               "  object Button1: TButton\n    Caption = 'x'#1078\n    OnClick = Button1Click\n  end\nend\n");
     ASSERT_NE(probe.Edit1, nullptr);
     ASSERT_NE(probe.Button1, nullptr);
-    EXPECT_EQ(probe.Edit1->Text(), "xж");
+    EXPECT_EQ(probe.Edit1->Text(), "x");
+    EXPECT_EQ(probe.Button1->Caption(), "xж");
     probe.Button1->Click();
     EXPECT_EQ(probe.clicks, 1);
 }
