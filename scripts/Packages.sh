@@ -40,3 +40,15 @@ ensure_ru_locale() {
     sudo_if_needed localedef -i ru_RU -c -f UTF-8 -A /usr/share/locale/locale.alias ru_RU.UTF-8
   fi
 }
+
+# The first Debian archive among this machine's package sources, deb822 or
+# one-line, so that a root made here comes from where the host's packages come
+# from.
+host_mirror() {
+  local uri
+  uri="$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+    awk 'tolower($1)=="uris:" && $2 ~ /\/debian\/?$/ {print $2; exit}')"
+  [ -n "$uri" ] || uri="$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+    awk '$1=="deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\// && $i ~ /\/debian\/?$/) { print $i; exit } }')"
+  echo "${uri:-http://deb.debian.org/debian}"
+}

@@ -40,16 +40,7 @@ codename() {
 
 host_release() { . /etc/os-release && echo "${VERSION_ID%%.*}"; }
 
-# The first Debian archive among this machine's package sources, deb822 or
-# one-line, so that the root comes from where the host's packages come from.
-host_mirror() {
-  local uri
-  uri="$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    awk 'tolower($1)=="uris:" && $2 ~ /\/debian\/?$/ {print $2; exit}')"
-  [ -n "$uri" ] || uri="$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-    awk '$1=="deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\// && $i ~ /\/debian\/?$/) { print $i; exit } }')"
-  echo "${uri:-http://deb.debian.org/debian}"
-}
+source "$source_dir/scripts/Packages.sh"
 
 # The Debian archive signing keys are those of the host's keyring package.
 debootstrap_root() {

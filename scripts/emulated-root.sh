@@ -43,15 +43,7 @@ qemu_of() {
   esac
 }
 
-# The same archive as the machine's own roots (scripts/debian-root.sh).
-host_mirror() {
-  local uri
-  uri="$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    awk 'tolower($1)=="uris:" && $2 ~ /\/debian\/?$/ {print $2; exit}')"
-  [ -n "$uri" ] || uri="$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-    awk '$1=="deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\// && $i ~ /\/debian\/?$/) { print $i; exit } }')"
-  echo "${uri:-http://deb.debian.org/debian}"
-}
+source "$source_dir/scripts/Packages.sh"
 
 # emulated ARCH PIDNS SCRIPT ARGS...: SCRIPT (bash) in a new user and mount
 # namespace where uids and gids 0-65535 are the machine's, with qemu for ARCH
@@ -115,7 +107,6 @@ in_chroot() {
 prepare() {
   local release="$1" arch="$2" dir="$cache/debian-$1-$2" mirror
   qemu_of "$arch" >/dev/null
-  source "$source_dir/scripts/Packages.sh"
   mkdir -p "$dir"
   [ -f "$dir/root/.quarterwave-ready" ] && return 0
   install_missing debootstrap qemu-user-static >&2
