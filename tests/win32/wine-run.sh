@@ -31,7 +31,9 @@ case "$1" in
     if [ -f "$1" ]; then
       # The machine field of the PE header, whose offset is at 0x3c.
       header="$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')"
-      [ "$(od -An -tx2 -j"$((header + 4))" -N2 "$1" | tr -d ' ')" != 8664 ] || loader=/usr/lib/wine/wine64
+      if [ -n "$header" ] && [ "$(od -An -tx2 -j"$((header + 4))" -N2 "$1" | tr -d ' ')" = 8664 ]; then
+        loader=/usr/lib/wine/wine64
+      fi
     fi ;;
   *\\*) ;;
   *)
