@@ -26,11 +26,12 @@ QW_SIGN_CERT="$work/cert.pem" QW_SIGN_KEY="$work/key.pem" QW_RELEASE_BUILD="$wor
 # One Wine session for the whole test. Debian's wineserver starts with -p0:
 # a session ends the moment its last program does, its services and desktop
 # with it, and a run started then lands in the ending session. The prefix
-# is made first, then a server that stays until the trap ends it; the
+# is made first, then a server that stays two minutes past its last program
+# (the trap ends it sooner, or it ends by itself if the test is killed); the
 # session's own programs hold the session log open, not a run's output.
 wine_run cmd /c exit >"$work/session.log" 2>&1
 WINEPREFIX="$QW_WINEPREFIX" timeout 60 wineserver -w
-WINEPREFIX="$QW_WINEPREFIX" wineserver -p </dev/null >/dev/null 2>&1
+WINEPREFIX="$QW_WINEPREFIX" wineserver -p120 </dev/null >/dev/null 2>&1
 wine_run cmd /c exit >>"$work/session.log" 2>&1
 for target in i686 x86_64; do
     zip="$(ls "$work"/dist/*-windows-$target.zip)" msi="$(ls "$work"/dist/*-windows-$target.msi)"
