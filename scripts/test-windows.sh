@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program for i686 and x86-64 with mingw-w64 and runs
 # the tests of each under Wine, on an Xvfb display of its own.
+#   --repeat N   each case N times in a row, stopping at its first failure
+#   --suites     the suites alone, without the release files' tests
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+repeat=
+suites_only=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --repeat) repeat="${2:?--repeat needs a count}"; shift 2 ;;
+    --suites) suites_only=1; shift ;;
+    -h|--help) sed -n '2,5p' "$0"; exit 0 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+case "$repeat" in *[!0-9]*) echo "--repeat takes a whole number" >&2; exit 2 ;; esac
 
 source scripts/Packages.sh
 # 32-bit Wine runs the i686 build.
@@ -69,8 +83,10 @@ for target in i686 x86_64; do
   echo "== $target"
   cmake --preset "windows-$target" -B "$build/windows-$target" >/dev/null
   cmake --build "$build/windows-$target" -j "$(nproc)"
-  ctest --test-dir "$build/windows-$target" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300
+  ctest --test-dir "$build/windows-$target" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300 \
+    ${repeat:+--repeat until-fail:"$repeat"}
 done
+[ -z "$suites_only" ] || exit 0
 # The release files themselves: each zip's exe and each installer, on this
 # display; those of QW_TESTED_RELEASE when the caller has made them already.
 bash tests/package/WindowsReleaseTest.sh "$build" ${QW_TESTED_RELEASE:+"$QW_TESTED_RELEASE"}

@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from Desktop import (APPEAR_TIMEOUT, STEP_TIMEOUT, Compositor, Desktop, Failed, missing_tools,  # noqa: E402
                      private_run, Report, expect, poll, sanitizer_options, unused_display)
 from Form import read_layout  # noqa: E402
+import Desktop as harness  # noqa: E402
 
 PREFIX = "quarterwave: cannot open the display: "
 DEAD_WAYLAND = "quarterwave-nobody"
@@ -86,7 +87,8 @@ class XWindows:
 
     def button_inside(self, window, button, scale):
         """The button at rectangle button (as designed) whole inside the
-        client area: its frame's bottom edge drawn, plain window face below it."""
+        client area: its frame's bottom edge drawn, plain window face below
+        it. "" when it is; otherwise what was read there instead."""
         from Xlib import X
         width, height = self.size(window)
         root = self.d.screen().root
@@ -101,7 +103,10 @@ class XWindows:
         face = grey(width - 2, height - 2)
         edge = min(grey(left + w // 2, y) for y in range(top + h - 3 * scale, top + h))
         below = {grey(x, y) for x in range(left, left + w) for y in range(top + h + scale, height - 1)}
-        return edge < face - 20 and below == {face}
+        if edge < face - 20 and below == {face}:
+            return ""
+        return ("bottom edge %d against the face's %d, below it %s; %dx%d of the window at %d,%d on screen"
+                % (edge, face, sorted(below)[:8], width, height, at.x, at.y))
 
     def close(self, window):
         from Xlib import X
@@ -162,9 +167,15 @@ def run_row(desktop, compositor, x, binary, dead_x, layout, row):
                     expect(got == size, "client area %dx%d, expected %dx%d" % (got + size))
                     # Judged once drawn: a slow program (under emulation) maps
                     # its window a while before its first paint.
-                    drawn = poll(lambda: x.button_inside(window, layout.controls["Button1"], row.scale),
-                                 STEP_TIMEOUT, 0.1)
-                    expect(drawn, "Button1 is cut off")
+                    # Each reading kept, so that a failure says what it saw.
+                    readings = []
+
+                    def whole():
+                        readings.append(x.button_inside(window, layout.controls["Button1"], row.scale))
+                        return not readings[-1]
+                    drawn = poll(whole, STEP_TIMEOUT, 0.1)
+                    expect(drawn, "Button1 is cut off: %s (%d readings, the first: %s)"
+                           % (readings[-1], len(readings), readings[0]))
                 x.close(window)
             else:
                 # Once it has settled: the close button at the right of its title bar.
@@ -197,6 +208,16 @@ def main():
     report = Report()
     with private_run("quarterwave-startup-") as (processes, scratch):
         desktop = Desktop(processes, scratch)
+        shots = []
+
+        # The screen as the failed check saw it, into the working folder.
+        def screenshot(_message):
+            if desktop.display and len(shots) < 3:
+                path = os.path.abspath("StartupE2E-%d.png" % (len(shots) + 1))
+                desktop.screenshot(path)
+                shots.append(path)
+                print("     screen saved: %s" % path, flush=True)
+        harness.on_expect_failure = screenshot
         compositor = Compositor(desktop)
         state = {}
 

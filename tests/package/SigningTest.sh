@@ -23,6 +23,16 @@ echo "== release, signed"
 QW_SIGN_CERT="$work/cert.pem" QW_SIGN_KEY="$work/key.pem" QW_RELEASE_BUILD="$work/build" QW_DIST="$work/dist" \
     bash "$source_dir/scripts/release.sh" -DQW_HOMEPAGE="$homepage" >"$work/release.log" 2>&1 ||
     fail "release.sh: $(tail -30 "$work/release.log")"
+# One Wine session for the whole test. Debian's wineserver starts with -p0:
+# a session ends the moment its last program does, its services and desktop
+# with it, and a run started then lands in the ending session. The prefix
+# is made first, then a server that stays two minutes past its last program
+# (the trap ends it sooner, or it ends by itself if the test is killed); the
+# session's own programs hold the session log open, not a run's output.
+wine_run cmd /c exit >"$work/session.log" 2>&1
+WINEPREFIX="$QW_WINEPREFIX" timeout 60 wineserver -w
+WINEPREFIX="$QW_WINEPREFIX" wineserver -p120 </dev/null >/dev/null 2>&1
+wine_run cmd /c exit >>"$work/session.log" 2>&1
 for target in i686 x86_64; do
     zip="$(ls "$work"/dist/*-windows-$target.zip)" msi="$(ls "$work"/dist/*-windows-$target.msi)"
     (cd "$work" && python3 -m zipfile -e "$zip" "zip-$target")
@@ -36,8 +46,12 @@ for target in i686 x86_64; do
         --gtest_filter=DriveProgram.ClickWritesTheLength >"$work/drive.log" 2>&1 ||
         fail "the signed exe: $(cat "$work/drive.log")"
     echo "== $(basename "$msi")"
-    wine_run msiexec /i "$(windows_path "$msi")" /qn >"$work/msiexec.log" 2>&1 ||
-        fail "the signed $(basename "$msi"): $(cat "$work/msiexec.log")"
+    # msiexec /qn says nothing: its exit code and its own log tell why.
+    rc=0
+    wine_run msiexec /i "$(windows_path "$msi")" /qn /l*v "$(windows_path "$work/install.log")" \
+        >"$work/msiexec.log" 2>&1 || rc=$?
+    [ "$rc" -eq 0 ] || fail "the signed $(basename "$msi"): msiexec exit $rc $(cat "$work/msiexec.log")
+$(tr -d '\000\r' <"$work/install.log" 2>/dev/null | grep -iE 'error|fail|return value 3' | tail -20)"
     profile="$(WINEPREFIX="$QW_WINEPREFIX" winepath -u "$(wine_run cmd /c echo %USERPROFILE% 2>/dev/null | tr -d '\r')")"
     cmp "$profile/AppData/Local/Programs/quarterwave/quarterwave.exe" "$exe" || fail "installed another exe"
     product_code="$(msiinfo export "$msi" Property | sed -n 's/^ProductCode\t\(.*\)\r$/\1/p')"

@@ -15,7 +15,48 @@ if ! grep -qs '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
   flock "$WINEPREFIX.lock" sh -c '
     grep -qs "^\"Managed\"=\"N\"" "$WINEPREFIX/user.reg" && exit 0
     [ -f "$WINEPREFIX/system.reg" ] || wineboot -i
-    wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /t REG_SZ /d N /f
+    /usr/lib/wine/wine "C:\\windows\\syswow64\\reg.exe" add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /t REG_SZ /d N /f
     wineserver -w' >/dev/null 2>&1
 fi
-exec wine "$@"
+# Each program under the loader of its own machine. Debian's wine command
+# always takes the 32-bit one, which cannot map a 64-bit exe: it then starts
+# start.exe instead, which starts the exe as its child through ShellExecuteEx
+# and waits for that child's start-up; a child lost there fails the run with
+# start.exe's "ShellExecuteEx failed: internal error", not the program's own.
+# Wine's own programs (cmd, reg, msiexec) are named by their 32-bit file, for
+# the same reason: a bare name goes through start.exe too.
+loader=/usr/lib/wine/wine
+case "$1" in
+  */*)
+    if [ -f "$1" ]; then
+      # The machine field of the PE header, whose offset is at 0x3c.
+      header="$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')"
+      if [ -n "$header" ] && [ "$(od -An -tx2 -j"$((header + 4))" -N2 "$1" | tr -d ' ')" = 8664 ]; then
+        loader=/usr/lib/wine/wine64
+      fi
+    fi ;;
+  *\\*) ;;
+  *)
+    program="$1"
+    shift
+    set -- "C:\\windows\\syswow64\\${program%.exe}.exe" "$@" ;;
+esac
+# QW_WINE_TRACE names Wine's debug channels (+process,+loaddll, ...) to
+# trace each run with, into a file of its own under QW_WINE_TRACE_DIR that is
+# kept only when the run fails; Wine writes it to standard error, so the
+# program's own goes there too, and is shown when the run fails.
+if [ -n "${QW_WINE_TRACE:-}" ] && [ -n "${QW_WINE_TRACE_DIR:-}" ]; then
+  mkdir -p "$QW_WINE_TRACE_DIR"
+  trace="$(mktemp "$QW_WINE_TRACE_DIR/$(basename "$1")-XXXXXX.log")"
+  printf '%s\n' "$*" >"$trace"
+  rc=0
+  WINEDEBUG="$QW_WINE_TRACE" "$loader" "$@" 2>>"$trace" || rc=$?
+  if [ "$rc" -eq 0 ]; then
+    rm -f "$trace"
+  else
+    echo "exit $rc; Wine's trace: $trace" >&2
+    grep -v ':trace:' "$trace" >&2 || true
+  fi
+  exit "$rc"
+fi
+exec "$loader" "$@"
