@@ -9,13 +9,19 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 # Unmanaged windows: the test displays have no window manager, and for a
 # managed window Wine waits 2 s for one to withdraw it each time it is hidden
 # or destroyed. Wine then places the windows itself, where the program asks.
-if ! grep -qs '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
+# No crash dialog: on a display nobody looks at it would hold a crashed
+# program until the test's timeout; without it the backtrace goes to the
+# test's output and the program ends at once. Written last, so it marks a
+# finished prefix.
+if ! grep -qs '^"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   # Tests start in parallel: one of them makes the prefix, the others wait.
   flock "$WINEPREFIX.lock" sh -c '
-    grep -qs "^\"Managed\"=\"N\"" "$WINEPREFIX/user.reg" && exit 0
+    grep -qs "^\"ShowCrashDialog\"=dword:00000000" "$WINEPREFIX/user.reg" && exit 0
     [ -f "$WINEPREFIX/system.reg" ] || wineboot -i
-    /usr/lib/wine/wine "C:\\windows\\syswow64\\reg.exe" add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /t REG_SZ /d N /f
+    reg="/usr/lib/wine/wine C:\\windows\\syswow64\\reg.exe"
+    $reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /t REG_SZ /d N /f
+    $reg add "HKCU\\Software\\Wine\\WineDbg" /v ShowCrashDialog /t REG_DWORD /d 0 /f
     wineserver -w' >/dev/null 2>&1
 fi
 # Each program under the loader of its own machine. Debian's wine command
