@@ -99,9 +99,10 @@ std::vector<std::string> FocusWalk(TForm& form, int count);
 void TypeInto(TWinControl& control, const std::u16string& text);
 // What a mouse click or an assistive tool's press does.
 void ClickNatively(TButton& button);
-// Escape in the focused control of a shown form; false where the toolkit
-// gives Escape no way to a button.
-bool PressEscape(TForm& form);
+enum class TDialogKey { Enter, Escape };
+// The key pressed in `control` of a shown form, focused first, as the
+// keyboard presses it.
+void PressIn(TWinControl& control, TDialogKey key);
 // The field `label` names in the toolkit's own terms, the ones a screen
 // reader reads; nullptr for none.
 TWinControl* FieldNamedNatively(const TLabel& label);

@@ -580,9 +580,13 @@ const TSeen Click = [](TProbeForm& f) {
     form_contracts::ClickNatively(*f.Button1);
     return Joined(f.clicks);
 };
-const TSeen Escape = [](TProbeForm& f) -> std::optional<std::u16string> {
-    if (!form_contracts::PressEscape(f))
-        return std::nullopt;
+// The dialog keys, in the field: what they clicked.
+const TSeen EnterInTheField = [](TProbeForm& f) {
+    form_contracts::PressIn(*f.Edit1, form_contracts::TDialogKey::Enter);
+    return Joined(f.clicks);
+};
+const TSeen Escape = [](TProbeForm& f) {
+    form_contracts::PressIn(*f.Edit1, form_contracts::TDialogKey::Escape);
     return Joined(f.clicks);
 };
 
@@ -706,7 +710,13 @@ TEST_F(FormContracts, EachPropertyOfADefinitionShows)
         {"Default = True", {{"Button1", "Default = True"}}, Button1Default, u"default"},
         {"Default = False", {{"Button1", "Default = False"}}, Button1Default, u"plain"},
         {"OnClick", {{"Button1", "OnClick = OtherClick"}}, Click, u"OtherClick"},
+        {"Default = True, Enter",
+         {{"Button1", "OnClick = Button1Click\nDefault = True"}},
+         EnterInTheField,
+         u"Button1Click"},
+        {"Default = False, Enter", {{"Button1", "OnClick = Button1Click\nDefault = False"}}, EnterInTheField, u""},
         {"Cancel = True", {{"Button1", "OnClick = Button1Click\nCancel = True"}}, Escape, u"Button1Click"},
+        {"Cancel = False", {{"Button1", "OnClick = Button1Click\nCancel = False"}}, Escape, u""},
         {"TabOrder of one control", {{"Button1", "TabOrder = 0"}}, TabWalk, u"Button1 Edit1 Edit2 ComboBox1 Button1"},
         {"TabOrder against the order of creation",
          {{"Edit1", "TabOrder = 3"},

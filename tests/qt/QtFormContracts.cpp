@@ -188,13 +188,14 @@ void TypeInto(TWinControl& control, const std::u16string& text)
 
 void ClickNatively(TButton& button) { static_cast<QAbstractButton*>(Widget(button))->click(); }
 
-// A plain Qt window has no dialog keys, and the backend gives Escape no way
-// to the cancel button: Cancel shows nothing here yet.
-bool PressEscape(TForm& form)
+void PressIn(TWinControl& control, TDialogKey key)
 {
-    (void)form;
-    return false;
+    qt_testing::Activate(Widget(control)->window());
+    Widget(control)->setFocus(Qt::OtherFocusReason);
+    qt_testing::Key(QApplication::focusWidget(), key == TDialogKey::Enter ? Qt::Key_Return : Qt::Key_Escape);
+    QCoreApplication::processEvents();
 }
+
 TWinControl* FieldNamedNatively(const TLabel& label)
 {
     const QWidget* buddy = vcl::qt::WidgetAs<QLabel>(&label)->buddy();

@@ -81,12 +81,13 @@ COLORREF ErasedWith(HWND form)
     return colour;
 }
 
-// A key as the message loop gets it from the keyboard, to the focused window.
-void KeyDown(const TForm& form, WPARAM key)
+// A key as the message loop gets it from the keyboard, to the focused
+// window, or to `window` while nothing has the focus.
+void KeyDown(HWND window, WPARAM key)
 {
     HWND focus = GetFocus();
     MSG msg{};
-    msg.hwnd = focus != nullptr ? focus : form.Handle();
+    msg.hwnd = focus != nullptr ? focus : window;
     msg.message = WM_KEYDOWN;
     msg.wParam = key;
     vcl::win32::Dispatch(msg);
@@ -245,7 +246,7 @@ std::vector<std::string> FocusWalk(TForm& form, int count)
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
         if (i > 0)
-            KeyDown(form, VK_TAB);
+            KeyDown(form.Handle(), VK_TAB);
         names.push_back(NameOf(form, GetFocus()));
     }
     return names;
@@ -265,10 +266,13 @@ void TypeInto(TWinControl& control, const std::u16string& text)
 // BM_CLICK is what accessibility's default action on a button sends.
 void ClickNatively(TButton& button) { SendMessageW(WindowOf(button), BM_CLICK, 0, 0); }
 
-bool PressEscape(TForm& form)
+void PressIn(TWinControl& control, TDialogKey key)
 {
-    KeyDown(form, VK_ESCAPE);
-    return true;
+    HWND hwnd = WindowOf(control);
+    if (HWND edit = EditPartOf(hwnd))
+        hwnd = edit;
+    SetFocus(hwnd);
+    KeyDown(hwnd, key == TDialogKey::Enter ? VK_RETURN : VK_ESCAPE);
 }
 
 const bool StartupFailureShowsABox = true;

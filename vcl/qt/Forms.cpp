@@ -1,10 +1,13 @@
 // The forms' hooks on top-level Qt widgets.
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
+#include "vcl/forms/Forms.h"
 #include "vcl/forms/Native.h"
+#include "vcl/forms/StdCtrls.h"
 #include "vcl/qt/QtNative.h"
 #include "vcl/rtl/StartupMarks.h"
 
@@ -60,6 +63,37 @@ private:
     bool done_ = false;
 };
 
+// Enter clicks the form's default button and Escape its cancel one, as the
+// system's dialog keys do. A plain Qt window has no such keys; a key reaches
+// the form only when the focused control did not take it (a focused button
+// takes Enter itself, an open list its keys).
+class TDialogKeys : public QObject {
+public:
+    TDialogKeys(QWidget* window, TForm& form) : QObject(window), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != parent() || event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if ((!enter && key->key() != Qt::Key_Escape) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        for (int i = 0; i < form_.ControlCount(); ++i) {
+            auto* button = dynamic_cast<TButton*>(form_.Controls(i));
+            if (button != nullptr && WidgetOf(button)->isVisible() && (enter ? button->Default() : button->Cancel())) {
+                button->Click();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    TForm& form_;
+};
+
 }  // namespace
 
 namespace vcl::native {
@@ -98,6 +132,11 @@ void ShowForm(TForm& form, const std::vector<TWinControl*>& tabOrder)
         widget->setAccessibleName(vcl::qt::ToQString(Application->Title));
     if (&form == Application->MainForm())
         widget->installEventFilter(new TOnceSettled(widget, vcl::qt::CompleteIcon));
+    // Once per window, however often it is shown.
+    if (!widget->property("qw-dialog-keys").toBool()) {
+        widget->setProperty("qw-dialog-keys", true);
+        widget->installEventFilter(new TDialogKeys(widget, form));
+    }
     vcl::qt::ShowUntitled(widget);
     for (TWinControl* control : tabOrder) {
         if (WidgetOf(control)->focusPolicy() & Qt::TabFocus) {
