@@ -479,13 +479,16 @@ using TSeen = std::function<std::optional<std::u16string>(TProbeForm&)>;
 template <class C>
 using TControlOf = C* TProbeForm::*;
 
+// Named, so that both clang-formats of the house keep one layout.
+using TPlacePart = int form_contracts::TSeenPlace::*;
+
 template <class C>
-TSeen Place(TControlOf<C> control, int form_contracts::TSeenPlace::*part)
+TSeen Place(TControlOf<C> control, TPlacePart part)
 {
     return [=](TProbeForm& f) { return Ascii(std::to_string(form_contracts::PlaceShown(*(f.*control)).*part)); };
 }
 
-TSeen FormPlace(int form_contracts::TSeenPlace::*part)
+TSeen FormPlace(TPlacePart part)
 {
     return [=](TProbeForm& f) { return Ascii(std::to_string(form_contracts::PlaceShown(f).*part)); };
 }
