@@ -41,14 +41,16 @@ if [ -z "$on" ]; then
     if [ "$release" = "$host" ]; then
       env "${vars[@]}" bash "$source_dir/scripts/release.sh" "$@"
     else
-      # The signing files, which only the Windows files of the Debian 12 half use.
       binds=(--bind "$build" --bind "$dist")
-      for v in QW_SIGN_CERT QW_SIGN_KEY QW_SIGN_TIMESTAMP_URL; do
-        [ -z "${!v:-}" ] || vars+=("$v=${!v}")
-      done
-      for f in "${QW_SIGN_CERT:-}" "${QW_SIGN_KEY:-}"; do
-        [ -z "$f" ] || binds+=(--bind "$(dirname "$(realpath "$f")")")
-      done
+      # The signing files, which only the Windows files of the Debian 12 half use.
+      if [ "$release" = 12 ]; then
+        for v in QW_SIGN_CERT QW_SIGN_KEY QW_SIGN_TIMESTAMP_URL; do
+          [ -z "${!v:-}" ] || vars+=("$v=${!v}")
+        done
+        for f in "${QW_SIGN_CERT:-}" "${QW_SIGN_KEY:-}"; do
+          [ -z "$f" ] || binds+=(--bind "$(dirname "$(realpath "$f")")")
+        done
+      fi
       sudo_if_needed bash scripts/debian-root.sh run "$release" "${binds[@]}" -- env "${vars[@]}" bash scripts/release.sh "$@"
     fi
   done
@@ -83,7 +85,10 @@ fi
 export LC_ALL=C TZ=UTC
 umask 022
 
-if [ -n "${QW_SIGN_CERT:-}${QW_SIGN_KEY:-}" ]; then
+# Only the Windows files are signed, and only the Debian 12 half makes them.
+if [ "$on" != 12 ]; then
+  unset QW_SIGN_CERT QW_SIGN_KEY QW_SIGN_TIMESTAMP_URL
+elif [ -n "${QW_SIGN_CERT:-}${QW_SIGN_KEY:-}" ]; then
   [ -f "${QW_SIGN_CERT:-}" ] && [ -f "${QW_SIGN_KEY:-}" ] || { echo "QW_SIGN_CERT and QW_SIGN_KEY name no files" >&2; exit 2; }
   install_missing osslsigncode
 fi
