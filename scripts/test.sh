@@ -72,6 +72,18 @@ start_part() {
   fi
   part_pid[$name]=$!
 }
+# The program built for 64-bit and 32-bit ARM: its suites, the differential
+# against the exact reference and the window under qemu, and the programs of
+# the release's arm64 and armhf packages. Started first, as the longest part:
+# after the others it would wait for a slot while the short ones hold them.
+# The packages are installed in their emulated roots first, while the part
+# still has the network.
+start_part arm heavy bash -c '
+  rc=0
+  bash tests/package/ArmPackageTest.sh install build/tested-release build/arm-installed || rc=1
+  bash scripts/debian-root.sh run "$1" -- env QW_TESTED_RELEASE=build/tested-release \
+    QW_ARM_INSTALLED=build/arm-installed bash scripts/test-arm.sh || rc=1
+  exit "$rc"' arm "$host"
 # The Windows builds, their suites and, under Wine, the shipped Windows files;
 # one Wine session on the machine at a time, since two runs' side by side lost
 # cases to Wine's start under the load.
@@ -84,17 +96,6 @@ start_part "debian-$other" heavy bash scripts/debian-root.sh run "$other" -- \
 # part's suites run in namespaces of their own too. A process in a child
 # namespace is still seen from the machine's own.
 start_part "debian-$host" heavy bash scripts/debian-root.sh run "$host" -- bash scripts/test-linux.sh "$deb"
-# The program built for 64-bit and 32-bit ARM: its suites, the differential
-# against the exact reference and the window under qemu, and the programs of
-# the release's arm64 and armhf packages.
-# The packages are installed in their emulated roots first, while the part
-# still has the network.
-start_part arm heavy bash -c '
-  rc=0
-  bash tests/package/ArmPackageTest.sh install build/tested-release build/arm-installed || rc=1
-  bash scripts/debian-root.sh run "$1" -- env QW_TESTED_RELEASE=build/tested-release \
-    QW_ARM_INSTALLED=build/arm-installed bash scripts/test-arm.sh || rc=1
-  exit "$rc"' arm "$host"
 start_part piuparts-12 bash scripts/debian-root.sh piuparts 12 "$deb"
 start_part piuparts-13 bash scripts/debian-root.sh piuparts 13 "$deb"
 # Stopped with the run, whichever way it ends.

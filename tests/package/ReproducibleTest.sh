@@ -23,11 +23,20 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 first="$work/a" second="$work/second-build-tree"
+# Side by side: the two share nothing but the sources and the cached roots,
+# each of which a run sees through an overlay of its own.
+declare -A release_pid
 for run in "$first" "$second"; do
     echo "== release in $run"
-    QW_RELEASE_BUILD="$run/build" QW_DIST="$run/dist" bash "$source_dir/scripts/release.sh" >"$run.log" 2>&1 ||
-        fail "release.sh: $(tail -30 "$run.log")"
+    QW_RELEASE_BUILD="$run/build" QW_DIST="$run/dist" bash "$source_dir/scripts/release.sh" >"$run.log" 2>&1 &
+    release_pid[$run]=$!
 done
+# Both waited for before either failure is told, so that none goes on after.
+failed=""
+for run in "$first" "$second"; do
+    wait "${release_pid[$run]}" || failed+="release.sh in $run: $(tail -30 "$run.log")"$'\n'
+done
+[ -z "$failed" ] || fail "$failed"
 
 if ! diff "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
     for f in "$first"/dist/*.deb "$first"/dist/*.zip "$first"/dist/*.msi; do
