@@ -113,8 +113,15 @@ class Report:
         self.context = None
 
     def run(self, name, check, *args):
+        started = time.monotonic()
         try:
             check(*args)
+        except SystemExit:
+            # ctest's timeout (SIGTERM) cut the check short: say which one,
+            # or the log ends at the last check that passed.
+            self.fail(name, "stopped after %.1f s in this check: the suite's time ran out"
+                      % (time.monotonic() - started))
+            raise
         except Failed as e:
             self.fail(name, str(e))
             return False
