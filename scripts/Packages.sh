@@ -52,3 +52,24 @@ host_mirror() {
     awk '$1=="deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\// && $i ~ /\/debian\/?$/) { print $i; exit } }')"
   echo "${uri:-http://deb.debian.org/debian}"
 }
+
+# debian_codename RELEASE: the code name of Debian 12 or 13.
+debian_codename() {
+  case "$1" in
+    12) echo bookworm ;;
+    13) echo trixie ;;
+    *) echo "no such Debian release: $1 (12 or 13)" >&2; return 1 ;;
+  esac
+}
+
+# debian_sources RELEASE MIRROR: the sources.list of a root made from MIRROR,
+# its updates and security archives too, as on an installed system.
+debian_sources() {
+  local name
+  name="$(debian_codename "$1")" || return 1
+  cat <<SOURCES
+deb $2 $name main
+deb $2 $name-updates main
+deb ${2%/debian*}/debian-security $name-security main
+SOURCES
+}

@@ -30,14 +30,6 @@ cache="${QW_ROOT_CACHE:-/var/cache/quarterwave}"
 say() { echo "debian-root: $*" >&2; }
 die() { say "$*"; exit 1; }
 
-codename() {
-  case "$1" in
-    12) echo bookworm ;;
-    13) echo trixie ;;
-    *) die "no such release: $1 (12 or 13)" ;;
-  esac
-}
-
 host_release() { . /etc/os-release && echo "${VERSION_ID%%.*}"; }
 
 source "$source_dir/scripts/Packages.sh"
@@ -48,20 +40,14 @@ debootstrap_root() {
   mirror="$(host_mirror)"
   rm -rf "$target" "$target.new"
   mkdir -p "$(dirname "$target")"
-  say "debootstrap $(codename "$release") from $mirror into $target"
+  say "debootstrap $(debian_codename "$release") from $mirror into $target"
   if ! debootstrap --variant=minbase --keyring=/usr/share/keyrings/debian-archive-keyring.gpg \
-      "$(codename "$release")" "$target.new" "$mirror" >"$target.log" 2>&1; then
+      "$(debian_codename "$release")" "$target.new" "$mirror" >"$target.log" 2>&1; then
     tail -20 "$target.log" >&2
     rm -rf "$target.new"
     die "debootstrap failed; its log is $target.log"
   fi
-  # The security archive too, as on an installed system.
-  local security="${mirror%/debian*}/debian-security"
-  cat >"$target.new/etc/apt/sources.list" <<EOF
-deb $mirror $(codename "$release") main
-deb $mirror $(codename "$release")-updates main
-deb $security $(codename "$release")-security main
-EOF
+  debian_sources "$release" "$mirror" >"$target.new/etc/apt/sources.list"
   mv "$target.new" "$target"
 }
 
@@ -177,7 +163,7 @@ prepare() {
 run() {
   local release="$1" dir="$cache/debian-$1"
   shift
-  codename "$release" >/dev/null
+  debian_codename "$release" >/dev/null
   # The clone first, then the folders asked for, joined by newlines.
   local binds="$source_dir" d
   while [ "${1:-}" = --bind ]; do
@@ -255,7 +241,7 @@ piuparts_run() {
   tmp="$(mktemp -d /tmp/quarterwave-piuparts.XXXXXX)"
   # shellcheck disable=SC2064
   trap "rm -rf '$tmp'" EXIT
-  TMPDIR="$tmp" piuparts --existing-chroot="$dir/base" --distribution="$(codename "$release")" \
+  TMPDIR="$tmp" piuparts --existing-chroot="$dir/base" --distribution="$(debian_codename "$release")" \
     --mirror="$(host_mirror)" --keep-sources-list --no-upgrade-test --tmpdir="$tmp" "$deb"
 }
 

@@ -28,13 +28,6 @@ cache="${QW_ROOT_CACHE:-/var/cache/quarterwave}"
 say() { echo "emulated-root: $*" >&2; }
 die() { say "$*"; exit 1; }
 
-codename() {
-  case "$1" in
-    12) echo bookworm ;;
-    13) echo trixie ;;
-    *) die "no such release: $1 (12 or 13)" ;;
-  esac
-}
 qemu_of() {
   case "$1" in
     arm64) echo aarch64 ;;
@@ -106,6 +99,7 @@ in_chroot() {
 
 prepare() {
   local release="$1" arch="$2" dir="$cache/debian-$1-$2" mirror
+  debian_codename "$release" >/dev/null
   qemu_of "$arch" >/dev/null
   mkdir -p "$dir"
   [ -f "$dir/root/.quarterwave-ready" ] && return 0
@@ -119,7 +113,7 @@ prepare() {
     # The locales for the Russian one, as on a Raspberry Pi set up in Russian.
     if ! debootstrap --foreign --arch="$arch" --variant=minbase --include=locales \
         --keyring=/usr/share/keyrings/debian-archive-keyring.gpg \
-        "$(codename "$release")" "$dir/root.new" "$mirror" >"$dir/debootstrap.log" 2>&1; then
+        "$(debian_codename "$release")" "$dir/root.new" "$mirror" >"$dir/debootstrap.log" 2>&1; then
       tail -20 "$dir/debootstrap.log" >&2
       die "debootstrap's first stage failed; its log is $dir/debootstrap.log"
     fi
@@ -130,12 +124,7 @@ prepare() {
       tail -20 "$dir/debootstrap.log" >&2
       die "debootstrap's second stage failed under emulation; its log is $dir/debootstrap.log"
     fi
-    local security="${mirror%/debian*}/debian-security"
-    cat >"$dir/root.new/etc/apt/sources.list" <<EOF
-deb $mirror $(codename "$release") main
-deb $mirror $(codename "$release")-updates main
-deb $security $(codename "$release")-security main
-EOF
+    debian_sources "$release" "$mirror" >"$dir/root.new/etc/apt/sources.list"
     if ! in_chroot "$arch" "$dir/root.new" sh -c '
         apt-get update -qq &&
         localedef -i ru_RU -c -f UTF-8 -A /usr/share/locale/locale.alias ru_RU.UTF-8' >>"$dir/debootstrap.log" 2>&1; then
