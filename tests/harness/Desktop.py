@@ -351,10 +351,12 @@ class Desktop:
         self.run(["import", "-window", "root", path], check=False, timeout=30)
 
 
+# weston's background, which the bare output shows once weston has drawn it.
+BACKGROUND = bytes((0x20, 0x40, 0x60))
 WESTON_INI = """[core]
 idle-time=0
 [shell]
-background-color=0xff204060
+background-color=0xff%s
 panel-position=none
 locking=false
 # A window fading in or out is neither there nor gone: the screenshots
@@ -365,7 +367,7 @@ startup-animation=none
 focus-animation=none
 [keyboard]
 keymap_layout=us
-"""
+""" % BACKGROUND.hex()
 
 
 class Compositor:
@@ -402,12 +404,20 @@ class Compositor:
         self.take_baseline()
 
     def take_baseline(self):
-        """What the output shows with no client, cursor and all, once two
-        screenshots in a row agree: windows are what differs from it."""
+        """What the output shows with no client, cursor and all, once weston
+        has drawn its background and two screenshots in a row agree: windows
+        are what differs from it. An output not drawn yet is still too, and
+        taken for the bare one it would make the whole output a window."""
         self.park_pointer()
-        self.baseline = poll(lambda: (lambda a, b: b if a[2] == b[2] else None)(
+        w, h = self.size
+
+        def drawn(shot):
+            width, _, data = shot
+            at = [(y * width + x) * 3 for x, y in ((0, 0), (w - 2, 0), (0, h - 2), (w // 2, h // 2))]
+            return all(data[i:i + 3] == BACKGROUND for i in at)
+        self.baseline = poll(lambda: (lambda a, b: b if a[2] == b[2] and drawn(b) else None)(
             self.pixels(), self.pixels()), STEP_TIMEOUT, 0.2)
-        expect(self.baseline, "weston's output never settled")
+        expect(self.baseline, "weston's output never settled on its background")
 
     def settled_frame(self, timeout):
         """The window frame once two screenshots in a row show it alike, or
