@@ -41,7 +41,9 @@ slots="${QW_PARTS:-$((cores >= 12 ? 3 : cores >= 6 ? 2 : 1))}"
 slot_dir=/run/lock
 [ -w "$slot_dir" ] || slot_dir=/tmp
 # start_part NAME [heavy [--after LOCKFILE]] CMD...: CMD into NAME's log, in a session of its own
-# so that the whole part can be stopped; a heavy one once a slot is free.
+# so that the whole part can be stopped; a heavy one once a slot is free, and
+# only once the heavy part started before it has one: the slots go in the
+# order the parts are started, the longest first.
 start_part() {
   local name="$1"
   shift
@@ -55,7 +57,7 @@ start_part() {
     # A lock named by --after is taken first, so that waiting for it holds no
     # slot.
     setsid bash -c '
-      slots="$1" dir="$2" first="$3"; shift 3
+      slots="$1" dir="$2" first="$3" has_slot="$4"; shift 4
       if [ -n "$first" ]; then exec 4>>"$first" && flock 4; fi
       got=
       while [ -z "$got" ]; do
@@ -66,12 +68,24 @@ start_part() {
         done
         [ -n "$got" ] || sleep 1
       done
-      "$@" 3>&- 4>&-' heavy "$slots" "$slot_dir" "$first" "$@" >"${part_log[$name]}" 2>&1 </dev/null &
+      : >"$has_slot"
+      "$@" 3>&- 4>&-' heavy "$slots" "$slot_dir" "$first" "$logs/.$name.has-slot" "$@" \
+      >"${part_log[$name]}" 2>&1 </dev/null &
+    part_pid[$name]=$!
+    while [ ! -e "$logs/.$name.has-slot" ] && kill -0 "${part_pid[$name]}" 2>/dev/null; do
+      sleep 0.2
+    done
   else
     setsid "$@" >"${part_log[$name]}" 2>&1 </dev/null &
+    part_pid[$name]=$!
   fi
-  part_pid[$name]=$!
 }
+# Stopped with the run, whichever way it ends: also while a part waits its turn.
+trap 'for p in "${part_pid[@]}"; do kill -- "-$p" 2>/dev/null || true; done' EXIT
+# Debian's installation tester takes no slot: started before the heavy parts
+# wait their turns.
+start_part piuparts-12 bash scripts/debian-root.sh piuparts 12 "$deb"
+start_part piuparts-13 bash scripts/debian-root.sh piuparts 13 "$deb"
 # The program built for 64-bit and 32-bit ARM: its suites, the differential
 # against the exact reference and the window under qemu, and the programs of
 # the release's arm64 and armhf packages. Started first, as the longest part:
@@ -86,7 +100,7 @@ start_part arm heavy bash -c '
   exit "$rc"' arm "$host"
 # The Windows builds, their suites and, under Wine, the shipped Windows files;
 # one Wine session on the machine at a time, since two runs' side by side lost
-# cases to Wine's start under the load.
+# cases to Wine's start under the load. Second, as the next longest.
 start_part windows heavy --after "$slot_dir/quarterwave-test-windows.lock" \
   env QW_TESTED_RELEASE=build/tested-release bash scripts/test-windows.sh
 start_part "debian-$other" heavy bash scripts/debian-root.sh run "$other" -- \
@@ -96,10 +110,6 @@ start_part "debian-$other" heavy bash scripts/debian-root.sh run "$other" -- \
 # part's suites run in namespaces of their own too. A process in a child
 # namespace is still seen from the machine's own.
 start_part "debian-$host" heavy bash scripts/debian-root.sh run "$host" -- bash scripts/test-linux.sh "$deb"
-start_part piuparts-12 bash scripts/debian-root.sh piuparts 12 "$deb"
-start_part piuparts-13 bash scripts/debian-root.sh piuparts 13 "$deb"
-# Stopped with the run, whichever way it ends.
-trap 'for p in "${part_pid[@]}"; do kill -- "-$p" 2>/dev/null || true; done' EXIT
 
 failed=()
 for name in windows "debian-$other" arm piuparts-12 piuparts-13 "debian-$host"; do
