@@ -42,8 +42,8 @@ slot_dir=/run/lock
 [ -w "$slot_dir" ] || slot_dir=/tmp
 # start_part NAME [heavy [--after LOCKFILE]] CMD...: CMD into NAME's log, in a session of its own
 # so that the whole part can be stopped; a heavy one once a slot is free, and
-# only once the heavy part started before it has one: the slots go in the
-# order the parts are started, the longest first.
+# only once the heavy part started before it has had its turn: the slots go
+# in the order the parts are started, the longest first.
 start_part() {
   local name="$1"
   shift
@@ -55,10 +55,13 @@ start_part() {
     # The slot is this shell's lock on a file, let go when it ends; the part
     # itself does not hold the file open, nor does anything it leaves behind.
     # A lock named by --after is taken first, so that waiting for it holds no
-    # slot.
+    # slot; while another run holds it, the part lets the next one go first.
     setsid bash -c '
-      slots="$1" dir="$2" first="$3" has_slot="$4"; shift 4
-      if [ -n "$first" ]; then exec 4>>"$first" && flock 4; fi
+      slots="$1" dir="$2" first="$3" turn="$4"; shift 4
+      if [ -n "$first" ]; then
+        exec 4>>"$first"
+        flock -n 4 || { : >"$turn"; flock 4; }
+      fi
       got=
       while [ -z "$got" ]; do
         for ((k = 1; k <= slots; k++)); do
@@ -68,11 +71,11 @@ start_part() {
         done
         [ -n "$got" ] || sleep 1
       done
-      : >"$has_slot"
-      "$@" 3>&- 4>&-' heavy "$slots" "$slot_dir" "$first" "$logs/.$name.has-slot" "$@" \
+      : >"$turn"
+      "$@" 3>&- 4>&-' heavy "$slots" "$slot_dir" "$first" "$logs/.$name.turn" "$@" \
       >"${part_log[$name]}" 2>&1 </dev/null &
     part_pid[$name]=$!
-    while [ ! -e "$logs/.$name.has-slot" ] && kill -0 "${part_pid[$name]}" 2>/dev/null; do
+    while [ ! -e "$logs/.$name.turn" ] && kill -0 "${part_pid[$name]}" 2>/dev/null; do
       sleep 0.2
     done
   else
