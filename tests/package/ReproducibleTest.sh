@@ -19,22 +19,32 @@ fi
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d /tmp/quarterwave-release.XXXXXX)"
-trap 'rm -rf "$work"' EXIT
+# A run stopped half way: its builds are stopped, and waited for, before
+# their folder goes, or a build still writing there would leave it behind.
+declare -A release_pid
+stop_releases() {
+    local p
+    for p in "${release_pid[@]}"; do kill -- "-$p" 2>/dev/null || true; done
+    for p in "${release_pid[@]}"; do
+        for _ in $(seq 100); do kill -0 -- "-$p" 2>/dev/null || break; sleep 0.1; done
+    done
+}
+trap 'stop_releases; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 first="$work/a" second="$work/second-build-tree"
 # Side by side: the two share nothing but the sources and the cached roots,
 # each of which a run sees through an overlay of its own.
-declare -A release_pid
 for run in "$first" "$second"; do
     echo "== release in $run"
-    QW_RELEASE_BUILD="$run/build" QW_DIST="$run/dist" bash "$source_dir/scripts/release.sh" >"$run.log" 2>&1 &
+    QW_RELEASE_BUILD="$run/build" QW_DIST="$run/dist" setsid bash "$source_dir/scripts/release.sh" >"$run.log" 2>&1 &
     release_pid[$run]=$!
 done
 # Both waited for before either failure is told, so that none goes on after.
 failed=""
 for run in "$first" "$second"; do
     wait "${release_pid[$run]}" || failed+="release.sh in $run: $(tail -30 "$run.log")"$'\n'
+    unset "release_pid[$run]"
 done
 [ -z "$failed" ] || fail "$failed"
 
