@@ -43,7 +43,9 @@ slot_dir=/run/lock
 # start_part NAME [heavy [--after LOCKFILE]] CMD...: CMD into NAME's log, in a session of its own
 # so that the whole part can be stopped; a heavy one once a slot is free, and
 # only once the heavy part started before it has had its turn: the slots go
-# in the order the parts are started, the longest first.
+# in the order the parts are started, the longest first. Each part writes its
+# exit status to a file: bash forgets a finished child's status once its
+# process id is taken again, which a busy machine does within minutes.
 start_part() {
   local name="$1"
   shift
@@ -57,7 +59,7 @@ start_part() {
     # A lock named by --after is taken first, so that waiting for it holds no
     # slot; while another run holds it, the part lets the next one go first.
     setsid bash -c '
-      slots="$1" dir="$2" first="$3" turn="$4"; shift 4
+      slots="$1" dir="$2" first="$3" turn="$4" status="$5"; shift 5
       if [ -n "$first" ]; then
         exec 4>>"$first"
         flock -n 4 || { : >"$turn"; flock 4; }
@@ -72,14 +74,16 @@ start_part() {
         [ -n "$got" ] || sleep 1
       done
       : >"$turn"
-      "$@" 3>&- 4>&-' heavy "$slots" "$slot_dir" "$first" "$logs/.$name.turn" "$@" \
+      "$@" 3>&- 4>&-
+      echo "$?" >"$status"' heavy "$slots" "$slot_dir" "$first" "$logs/.$name.turn" "$logs/.$name.status" "$@" \
       >"${part_log[$name]}" 2>&1 </dev/null &
     part_pid[$name]=$!
-    while [ ! -e "$logs/.$name.turn" ] && kill -0 "${part_pid[$name]}" 2>/dev/null; do
+    while [ ! -e "$logs/.$name.turn" ] && [ ! -e "$logs/.$name.status" ] && kill -0 "${part_pid[$name]}" 2>/dev/null; do
       sleep 0.2
     done
   else
-    setsid "$@" >"${part_log[$name]}" 2>&1 </dev/null &
+    setsid bash -c '"${@:2}"; echo "$?" >"$1"' part "$logs/.$name.status" "$@" \
+      >"${part_log[$name]}" 2>&1 </dev/null &
     part_pid[$name]=$!
   fi
 }
@@ -116,13 +120,13 @@ start_part "debian-$host" heavy bash scripts/debian-root.sh run "$host" -- bash 
 
 failed=()
 for name in windows "debian-$other" arm piuparts-12 piuparts-13 "debian-$host"; do
-  rc=0
-  wait "${part_pid[$name]}" || rc=$?
+  wait "${part_pid[$name]}" || true
   unset "part_pid[$name]"
+  rc="$(cat "$logs/.$name.status" 2>/dev/null || echo "none: stopped")"
   echo
   echo "======== $name (exit $rc)"
   cat "${part_log[$name]}"
-  [ "$rc" -eq 0 ] || failed+=("$name")
+  [ "$rc" = 0 ] || failed+=("$name")
 done
 trap - EXIT
 if [ ${#failed[@]} -gt 0 ]; then
