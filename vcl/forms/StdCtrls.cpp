@@ -1,4 +1,5 @@
-// The labels' link to their fields, the same on every backend.
+// The labels' link to their fields and the buttons the dialog keys click,
+// the same on every backend.
 #include "vcl/forms/StdCtrls.h"
 
 void TLabel::SetFocusControl(TWinControl* const& value)
@@ -36,4 +37,14 @@ void AssignLabelsByLayout(TWinControl& parent)
         if (nearest != nullptr)
             label->FocusControl = nearest;
     }
+}
+
+TButton* DialogButton(const TWinControl& form, bool enter)
+{
+    for (int i = 0; i < form.ControlCount(); ++i) {
+        auto* button = dynamic_cast<TButton*>(form.Controls(i));
+        if (button != nullptr && button->Visible() && (enter ? button->Default() : button->Cancel()))
+            return button;
+    }
+    return nullptr;
 }

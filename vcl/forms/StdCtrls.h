@@ -70,6 +70,10 @@ private:
     bool cancel_ = false;
 };
 
+// The button a dialog key clicks among the controls of `form`: its visible
+// default button for Enter, its visible cancel button for Escape, or none.
+TButton* DialogButton(const TWinControl& form, bool enter);
+
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 
 // An edit field with a drop-down list of items.

@@ -80,14 +80,11 @@ protected:
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if ((!enter && key->key() != Qt::Key_Escape) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        for (int i = 0; i < form_.ControlCount(); ++i) {
-            auto* button = dynamic_cast<TButton*>(form_.Controls(i));
-            if (button != nullptr && WidgetOf(button)->isVisible() && (enter ? button->Default() : button->Cancel())) {
-                button->Click();
-                return true;
-            }
-        }
-        return false;
+        TButton* button = DialogButton(form_, enter);
+        if (button == nullptr)
+            return false;
+        button->Click();
+        return true;
     }
 
 private:

@@ -16,15 +16,9 @@ bool HandleButtonKey(const TForm& form, const MSG& msg)
     for (HWND w = focus; w != nullptr && w != form.Handle(); w = GetParent(w))
         if (SendMessageW(w, CB_GETDROPPEDSTATE, 0, 0) != 0 && dynamic_cast<TComboBox*>(ControlOf(w)) != nullptr)
             return false;  // the open list takes the key
-    TButton* target = nullptr;
-    if (msg.wParam == VK_RETURN)
-        target = dynamic_cast<TButton*>(ControlOf(focus));
-    for (int i = 0; target == nullptr && i < form.ControlCount(); ++i) {
-        auto* button = dynamic_cast<TButton*>(form.Controls(i));
-        if (button != nullptr && IsWindowVisible(button->Handle()) &&
-            (msg.wParam == VK_RETURN ? button->Default() : button->Cancel()))
-            target = button;
-    }
+    TButton* target = msg.wParam == VK_RETURN ? dynamic_cast<TButton*>(ControlOf(focus)) : nullptr;
+    if (target == nullptr)
+        target = DialogButton(form, msg.wParam == VK_RETURN);
     if (target == nullptr)
         return false;
     target->Click();
