@@ -130,6 +130,18 @@ for name in windows "debian-$other" arm piuparts-12 piuparts-13 "debian-$host"; 
 done
 trap - EXIT
 if [ ${#failed[@]} -gt 0 ]; then
+  # The logs above are long, and a reader may see only the end of this
+  # output: each failed part's errors again, here.
+  for name in "${failed[@]}"; do
+    echo
+    echo "======== $name failed; its errors:"
+    grep -v -E '^ *Start +[0-9]+: |Test +#[0-9]+: .* (Passed|\*\*\*Skipped) ' "${part_log[$name]}" |
+      grep -E -B3 -A12 '(^| )FAIL|Error|error:|\*\*\*(Failed|Timeout|Exception)| [1-9][0-9]* tests failed' |
+      tail -n 80 || true
+    echo "---- the end of its log:"
+    tail -n 15 "${part_log[$name]}"
+  done
+  echo
   echo "FAILED: ${failed[*]} (logs in $logs/)" >&2
   exit 1
 fi
