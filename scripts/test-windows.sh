@@ -49,7 +49,13 @@ wine_stop() {
 work="$(mktemp -d)"
 exec {desktop}< <(exec python3 tests/harness/Desktop.py start --screen 1280x1024x24)
 desktop_pid=$!
-trap 'wine_stop; kill "$desktop_pid" 2>/dev/null || true; wait "$desktop_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+source tests/win32/WineSession.sh
+# The suites' prefixes stay for the next run; their servers' folders do not.
+trap 'wine_stop
+  for prefix in ${QW_WINEPREFIX:+"$QW_WINEPREFIX"} "${build:-build}"/windows-*/wine-prefix-*; do
+    [ ! -d "$prefix" ] || wine_remove_server_dir "$prefix"
+  done
+  kill "$desktop_pid" 2>/dev/null || true; wait "$desktop_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 read -r -u "$desktop" DISPLAY || { echo "no display for Wine" >&2; exit 1; }
 export DISPLAY
 build="${QW_BUILD_ROOT:-build}"

@@ -11,7 +11,8 @@ source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build_root="$(realpath "$1")"
 work="$(mktemp -d /tmp/quarterwave-signing.XXXXXX)"
 export QW_WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-trap 'WINEPREFIX="$QW_WINEPREFIX" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$source_dir/tests/win32/WineSession.sh"
+trap 'wine_end_session "$QW_WINEPREFIX"; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 wine_run() { "$source_dir/tests/win32/wine-run.sh" "$@"; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }

@@ -19,8 +19,9 @@ export QW_WINEPREFIX="$work/prefix"
 # No desktop files or icons of the host's own menus for the shortcut.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 wine_run() { "$source_dir/tests/win32/wine-run.sh" "$@"; }
+source "$source_dir/tests/win32/WineSession.sh"
 # The prefix and its wineserver are ours alone: ended with what still runs in it.
-trap 'WINEPREFIX="$QW_WINEPREFIX" wineserver -k 2>/dev/null || true; [ -n "${QW_KEEP:-}" ] || rm -rf "$work"' EXIT
+trap 'wine_end_session "$QW_WINEPREFIX"; [ -n "${QW_KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY for the windows"
 
