@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run a Wine session of their own (bash).
 #
 # Debian's Wine makes a prefix's server folder under TMPDIR, by a random
