@@ -8,9 +8,10 @@
 # wine_remove_server_dir PREFIX: removes that folder once PREFIX's server
 # has ended; the next server makes it again.
 wine_remove_server_dir() {
-  local name
-  WINEPREFIX="$1" timeout 30 wineserver -w 2>/dev/null || return 0
-  name="$(cat "$1/wineserver" 2>/dev/null)" || return 0
+  local prefix name
+  prefix="$(realpath -m "$1")"  # Wine takes no relative prefix
+  WINEPREFIX="$prefix" timeout 30 wineserver -w 2>/dev/null || return 0
+  name="$(cat "$prefix/wineserver" 2>/dev/null)" || return 0
   # Only a name such as Wine's mkdtemp makes, in the folder it made it in.
   [[ "$name" =~ ^wine-[A-Za-z0-9]{6}$ ]] || return 0
   rm -rf "${TMPDIR:-/tmp}/$name"
