@@ -282,7 +282,11 @@ TEST_F(DriveProgram, TaskbarButtonBelongsToTheApplicationWindow)
     // The owner of the main window is what the taskbar lists: shown, not a
     // tool window, titled with the program's name and carrying its icon.
     EXPECT_EQ(Text(application), ApplicationTitle);
-    EXPECT_TRUE(IsWindowVisible(application));
+    // Shown once the program's queue first runs empty, after the main window
+    // has painted; started from a shortcut there is no process to wait on
+    // for that moment.
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(application) != FALSE; }))
+        << "the taskbar button's window is not shown";
     EXPECT_EQ(GetWindowLongPtrW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
     EXPECT_EQ(GetWindow(application, GW_OWNER), nullptr);
     // Wine answers WM_GETICON from another process with nothing, so the icon
