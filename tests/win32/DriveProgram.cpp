@@ -135,7 +135,10 @@ protected:
                     return application != nullptr && GetWindowThreadProcessId(application, &process.dwProcessId);
                 })) << "nothing came up from "
                     << Narrow(path);
-                process.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
+                // WaitForInputIdle below needs PROCESS_QUERY_INFORMATION; without
+                // it the wait fails at once.
+                process.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION |
+                                                   PROCESS_QUERY_LIMITED_INFORMATION,
                                                FALSE, process.dwProcessId);
                 ASSERT_NE(process.hProcess, nullptr);
             } else {
