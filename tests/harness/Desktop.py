@@ -486,18 +486,32 @@ class Compositor:
         return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
 
 
+def exit_on_stop(code, signals=(signal.SIGTERM,)):
+    """Ends the program with code at the first of signals. A stop of the
+    whole process group comes twice, once more when the parent goes: the
+    second is ignored, so that it cannot cut the clean-up short."""
+    def stop(*_):
+        for s in signals:
+            signal.signal(s, signal.SIG_IGN)
+        sys.exit(code)
+    for s in signals:
+        signal.signal(s, stop)
+
+
 @contextlib.contextmanager
 def private_run(prefix):
     """Processes and a scratch folder for one run of a suite, both gone at its
     end: also when ctest's timeout sends SIGTERM."""
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    exit_on_stop(1)
     processes = Processes()
     scratch = tempfile.mkdtemp(prefix=prefix)
     try:
         yield processes, scratch
     finally:
-        processes.stop_all()
-        shutil.rmtree(scratch, ignore_errors=True)
+        try:
+            processes.stop_all()
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
 
 
 def _start_command(args):
@@ -513,8 +527,7 @@ def _start_command(args):
     if os.getppid() != parent:  # gone before the request was made
         return 1
     with private_run("quarterwave-desktop-") as (processes, scratch):
-        signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-        signal.signal(signal.SIGINT, lambda *_: sys.exit(0))
+        exit_on_stop(0, (signal.SIGTERM, signal.SIGINT))
         desktop = Desktop(processes, scratch, screen=args.screen,
                           xvfb_options=["-br"] if args.black else [])
         try:
