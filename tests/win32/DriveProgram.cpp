@@ -286,8 +286,8 @@ TEST_F(DriveProgram, TaskbarButtonBelongsToTheApplicationWindow)
     // tool window, titled with the program's name and carrying its icon.
     EXPECT_EQ(Text(application), ApplicationTitle);
     // Shown once the program's queue first runs empty, after the main window
-    // has painted; started from a shortcut there is no process to wait on
-    // for that moment.
+    // has painted: the program can answer a question before then, so
+    // WaitForInputIdle does not cover that moment.
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(application) != FALSE; }))
         << "the taskbar button's window is not shown";
     EXPECT_EQ(GetWindowLongPtrW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
