@@ -50,7 +50,7 @@ function(qw_recode_cp1251_targets)
     if(NOT paths)
       continue()
     endif()
-    execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/Cp1251Literals.py ${outdir} ${paths}
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/Cp1251Literals.py ${outdir} ${PROJECT_SOURCE_DIR} ${paths}
                     OUTPUT_VARIABLE copies RESULT_VARIABLE rc ERROR_VARIABLE error)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "recoding the literals of ${target}: ${error}")

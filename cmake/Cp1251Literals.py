@@ -4,7 +4,9 @@ source whose plain string and character literals hold Windows-1251 bytes,
 written as octal escapes, so that they compile to what gcc makes of the UTF-8
 original. Comments and u"", U"", u8"" and L"" literals are left as they are.
 
-  Cp1251Literals.py OUTDIR SOURCE...
+  Cp1251Literals.py OUTDIR BASE SOURCE...
+
+A copy keeps the source's path below BASE, under OUTDIR.
 
 For each SOURCE prints one line: the copy's path, or "-" when the source has
 no such literal and can be compiled as it is. A copy is written only when its
@@ -81,23 +83,20 @@ def recode(text, path):
 
 
 def main():
-    outdir, sources = sys.argv[1], sys.argv[2:]
+    outdir, base, sources = sys.argv[1], sys.argv[2], sys.argv[3:]
     for source in sources:
         with open(source, encoding="utf-8") as f:
             text, changed = recode(f.read(), source)
         if not changed:
             print("-")
             continue
-        # One copy per source, named from its whole path so that two files
-        # of the same name do not meet.
-        name = os.path.abspath(source).strip("/").replace("/", "_")
-        target = os.path.join(outdir, name)
+        target = os.path.join(outdir, os.path.relpath(os.path.abspath(source), base))
         old = None
         if os.path.exists(target):
             with open(target, encoding="ascii", errors="replace") as f:
                 old = f.read()
         if old != text:
-            os.makedirs(outdir, exist_ok=True)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
             with open(target, "w", encoding="utf-8") as f:
                 f.write(text)
         print(target)

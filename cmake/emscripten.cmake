@@ -1,7 +1,8 @@
 # wasm32 with Debian's emscripten (3.1.6 on Debian 12, 3.1.69 on 13), which
-# works offline from its prebuilt libraries. GMP and MPFR come from
-# scripts/wasm-libs.sh, which prints the folder to give as QW_WASM_PREFIX;
-# without it the newest build for this emscripten in the cache is taken.
+# works offline from its prebuilt libraries. GMP, MPFR and Google Benchmark
+# come from scripts/wasm-libs.sh, which prints the folder to give as
+# QW_WASM_PREFIX; without it the newest build for this emscripten in the
+# cache is taken.
 # Programs run under node, each in its own process: ctest starts the suites
 # through CMAKE_CROSSCOMPILING_EMULATOR.
 set(QW_EMSCRIPTEN_ROOT /usr/share/emscripten CACHE PATH "Where emscripten is installed")
@@ -33,10 +34,11 @@ if(NOT QW_WASM_PREFIX)
   endforeach()
 endif()
 if(NOT EXISTS "${QW_WASM_PREFIX}/lib/libmpfr.a")
-  message(FATAL_ERROR "no GMP and MPFR for wasm32 with emscripten ${EMSCRIPTEN_VERSION}: "
+  message(FATAL_ERROR "no GMP, MPFR and Google Benchmark for wasm32 with emscripten ${EMSCRIPTEN_VERSION}: "
                       "run scripts/wasm-libs.sh build and give the folder it prints as QW_WASM_PREFIX")
 endif()
-set(QW_WASM_PREFIX ${QW_WASM_PREFIX} CACHE PATH "GMP and MPFR built for wasm32" FORCE)
+set(QW_WASM_PREFIX ${QW_WASM_PREFIX} CACHE PATH "GMP, MPFR and Google Benchmark built for wasm32" FORCE)
+list(APPEND CMAKE_FIND_ROOT_PATH ${QW_WASM_PREFIX})
 
 # The C++ code throws; emscripten's exceptions are off unless asked for.
 # 3.1.69's stack is 64 KiB, too small for MPFR reading a text of ten thousand

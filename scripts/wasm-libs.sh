@@ -90,8 +90,11 @@ build() {
       mpfr_cv_errdivzero=no mpfr_cv_nanisnan=no &&
     emmake make -j "$jobs" -C src && emmake make -C src install) \
     >"$work/mpfr.log" 2>&1 || { tail -20 "$work/mpfr.log" >&2; die "MPFR failed to build; see $work/mpfr.log"; }
+  # Its version comes from git unless given, as Debian's build gives it.
+  local upstream="${benchmark_version#*:}"
+  upstream="${upstream%-*}"
   say "building Google Benchmark for wasm32"
-  (emcmake cmake -S "$benchmark" -B "$work/benchmark-build" -DCMAKE_BUILD_TYPE=Release \
+  (emcmake cmake -S "$benchmark" -B "$work/benchmark-build" -DCMAKE_BUILD_TYPE=Release -DGIT_VERSION="$upstream" \
       -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_INSTALL_LIBDIR=lib -DBENCHMARK_ENABLE_TESTING=OFF \
       -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_LTO=OFF \
       -DCMAKE_CXX_FLAGS=-fexceptions &&
