@@ -50,7 +50,8 @@ cmake --build "$build" -j "$jobs"
 log="$build/differential.log"
 start=$(date +%s)
 rc=0
-QW_DIFF_CASES="$cases" "${node[@]}" "$build/tests/QuarterWaveDifferentialTest.js" >"$log" 2>&1 || rc=$?
+# emscripten's standard output is a terminal to the program, even into a file.
+QW_DIFF_CASES="$cases" "${node[@]}" "$build/tests/QuarterWaveDifferentialTest.js" --gtest_color=no >"$log" 2>&1 || rc=$?
 for sep in Comma Point; do
   if grep -q "^\[       OK \] Separators/QuarterWaveDifferentialTest.AgreesWithExactReference/$sep" "$log"; then
     echo "wasm32 $sep: 0 of $cases inputs differ"
@@ -72,7 +73,7 @@ if [ "$bench" = 1 ]; then
     cmake --preset "$preset" >/dev/null
     cmake --build "build/$preset" -j "$jobs" --target QuarterWaveBench
   done
-  bench_args=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
+  bench_args=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_color=false)
   echo "wasm32 under node (emscripten $emscripten):"
   "${node[@]}" build/web-bench/bench/QuarterWaveBench.js "${bench_args[@]}" 2>&1 | grep -E '_(median|stddev) '
   echo "native, software Extended:"
