@@ -40,8 +40,7 @@ is_built() { [ -f "$prefix/.ready" ]; }
 # fetch_sources DIR: gmp and mpfr4 of the installed versions, unpacked with
 # Debian's patches applied, under DIR.
 fetch_sources() {
-  local dir="$1" codename mirror
-  codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+  local dir="$1" mirror
   mirror="$(host_mirror)"
   mkdir -p "$dir/apt/lists/partial" "$dir/apt/cache/archives/partial" "$dir/apt/parts" "$dir/src"
   local release
@@ -104,6 +103,18 @@ build() {
     [ -f "$stage/lib/libbenchmark.a" ] || die "the build left no libgmp.a, libmpfr.a, mpfr.h or libbenchmark.a in $stage"
 }
 
+# A failed build's logs are kept beside the cache; its sources are not.
+clean_up() {
+  local rc=$?
+  if [ "$rc" -ne 0 ]; then
+    mkdir -p "$work.logs"
+    cp "$work"/*.log "$work.logs/" 2>/dev/null || true
+    say "the logs are in $work.logs"
+  fi
+  rm -rf "$work"
+  exit "$rc"
+}
+
 case "${1:-}" in
   prefix) echo "$prefix" ;;
   check) is_built ;;
@@ -115,9 +126,7 @@ case "${1:-}" in
       if ! is_built; then
         say "no GMP, MPFR and Google Benchmark for wasm32 with emscripten $emscripten in $prefix: building them (once)"
         work="$(mktemp -d "$(dirname "$prefix")/build.XXXXXX")"
-        # A failed build's logs are kept beside the cache; its sources are not.
-        trap 'rc=$?; [ $rc -eq 0 ] || { mkdir -p "$work.logs"; cp "$work"/*.log "$work.logs/" 2>/dev/null || true
-              say "the logs are in $work.logs"; }; rm -rf "$work"; exit $rc' EXIT
+        trap clean_up EXIT
         fetch_sources "$work"
         build "$work"
         rm -rf "$prefix"
