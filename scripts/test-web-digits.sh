@@ -7,8 +7,10 @@
 # unless told), the calculation's benchmark beside the native build's (the
 # presets web-bench, bench-soft-extended and bench; --no-bench skips it), and
 # last the run-time, calculation and reference suites and the fuzz corpus
-# replay through ctest, whose summary closes the output. On Debian 12 and in
-# a Debian 13 root alike:
+# replay through ctest, whose summary closes the output. The build trees are
+# under ${QW_BUILD_ROOT:-build}/web-debian-RELEASE, so that a root of the
+# other release builds beside this machine's in the same clone. On Debian 12
+# and in a Debian 13 root alike:
 #   bash scripts/test-web-digits.sh
 #   bash scripts/debian-root.sh run 13 -- bash scripts/test-web-digits.sh
 set -euo pipefail
@@ -41,8 +43,9 @@ node --no-experimental-fetch -e 0 2>/dev/null && node+=(--no-experimental-fetch)
 echo "emscripten $emscripten, node $(node --version), $(cat "$QW_WASM_PREFIX/.ready")"
 
 failed=0
-build=build/web-test
-cmake --preset web-test >/dev/null
+trees="${QW_BUILD_ROOT:-build}/web-debian-$(. /etc/os-release && echo "${VERSION_ID%%.*}")"
+build="$trees/web-test"
+cmake --preset web-test -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # The differential: the module's digits against the exact reference, both
@@ -67,19 +70,17 @@ echo "wasm32 differential: $(($(date +%s) - start)) s for both separators (exit 
 # The cost of a calculation: the module under node beside the native program
 # with the same software Extended and with the x87.
 if [ "$bench" = 1 ]; then
-  cmake --preset web-bench >/dev/null
-  cmake --build build/web-bench -j "$jobs" --target QuarterWaveBench
-  for preset in bench-soft-extended bench; do
-    cmake --preset "$preset" >/dev/null
-    cmake --build "build/$preset" -j "$jobs" --target QuarterWaveBench
+  for preset in web-bench bench-soft-extended bench; do
+    cmake --preset "$preset" -B "$trees/$preset" >/dev/null
+    cmake --build "$trees/$preset" -j "$jobs" --target QuarterWaveBench
   done
   bench_args=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_color=false)
   echo "wasm32 under node (emscripten $emscripten):"
-  "${node[@]}" build/web-bench/bench/QuarterWaveBench.js "${bench_args[@]}" 2>&1 | grep -E '_(median|stddev) '
+  "${node[@]}" "$trees/web-bench/bench/QuarterWaveBench.js" "${bench_args[@]}" 2>&1 | grep -E '_(median|stddev) '
   echo "native, software Extended:"
-  build/bench-soft-extended/bench/QuarterWaveBench "${bench_args[@]}" 2>&1 | grep -E '_(median|stddev) '
+  "$trees/bench-soft-extended/bench/QuarterWaveBench" "${bench_args[@]}" 2>&1 | grep -E '_(median|stddev) '
   echo "native, x87:"
-  build/bench/bench/QuarterWaveBench "${bench_args[@]}" 2>&1 | grep -E '_(median|stddev) '
+  "$trees/bench/bench/QuarterWaveBench" "${bench_args[@]}" 2>&1 | grep -E '_(median|stddev) '
 fi
 
 # The suites last, so that ctest's summary ends the output.
