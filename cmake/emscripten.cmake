@@ -41,8 +41,9 @@ set(QW_WASM_PREFIX ${QW_WASM_PREFIX} CACHE PATH "GMP, MPFR and Google Benchmark 
 list(APPEND CMAKE_FIND_ROOT_PATH ${QW_WASM_PREFIX})
 
 # The C++ code throws; emscripten's exceptions are off unless asked for.
-# 3.1.69's stack is 64 KiB, too small for MPFR reading a text of ten thousand
-# characters; 3.1.6 had 5 MiB, which both get. The option was renamed between.
+# 3.1.69's default stack is 64 KiB, 3.1.6's 5 MiB: both get 5 MiB, so that
+# how deep GMP and MPFR may go does not depend on the release. The option
+# was renamed between.
 if(EMSCRIPTEN_VERSION VERSION_LESS 3.1.25)
   set(qw_stack -sTOTAL_STACK=5242880)
 else()
