@@ -6,8 +6,9 @@
 # the exact reference with --cases N generated inputs per separator (100,000
 # unless told), the calculation's benchmark beside the native build's (the
 # presets web-bench, bench-soft-extended and bench; --no-bench skips it), and
-# last the run-time, calculation and reference suites and the fuzz corpus
-# replay through ctest, whose summary closes the output. The build trees are
+# last through ctest the run-time, calculation and reference suites, the fuzz
+# corpus replay and the calculation against the answers of the machine's own
+# native build of the reference, whose summary closes the output. The build trees are
 # under ${QW_BUILD_ROOT:-build}/web-debian-RELEASE, so that a root of the
 # other release builds beside this machine's in the same clone. On Debian 12
 # and in a Debian 13 root alike:
