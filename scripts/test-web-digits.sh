@@ -8,10 +8,10 @@
 # presets web-bench, bench-soft-extended and bench; --no-bench skips it), and
 # last through ctest the run-time, calculation and reference suites, the fuzz
 # corpus replay and the calculation against the answers of the machine's own
-# native build of the reference, whose summary closes the output. The build trees are
-# under ${QW_BUILD_ROOT:-build}/web-debian-RELEASE, so that a root of the
-# other release builds beside this machine's in the same clone. On Debian 12
-# and in a Debian 13 root alike:
+# native build of the reference, whose summary closes the output. The build
+# trees are under ${QW_BUILD_ROOT:-build}/web-debian-RELEASE, so that a root
+# of the other release builds beside this machine's in the same clone. On
+# Debian 12 and in a Debian 13 root alike:
 #   bash scripts/test-web-digits.sh
 #   bash scripts/debian-root.sh run 13 -- bash scripts/test-web-digits.sh
 set -euo pipefail
@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --cases) cases="${2:?--cases needs a number}"; shift 2 ;;
     --no-bench) bench=0; shift ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
