@@ -122,7 +122,7 @@ case "${1:-}" in
     if ! is_built; then
       mkdir -p "$(dirname "$prefix")"
       exec {lock_fd}>>"$(dirname "$prefix")/lock"
-      flock -x "$lock_fd"
+      flock -xn "$lock_fd" || { say "another run is building them: waiting for it"; flock -x "$lock_fd"; }
       if ! is_built; then
         say "no GMP, MPFR and Google Benchmark for wasm32 with emscripten $emscripten in $prefix: building them (once)"
         work="$(mktemp -d "$(dirname "$prefix")/build.XXXXXX")"
