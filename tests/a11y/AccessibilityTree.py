@@ -41,6 +41,11 @@ WALK = [("Tab", "Edit2"), ("Tab", "Button1"), ("Tab", "ComboBox1"), ("Tab", "Edi
         ("shift+Tab", "ComboBox1"), ("shift+Tab", "Button1"), ("shift+Tab", "Edit2"),
         ("shift+Tab", "Edit1")]
 
+# Whether the toolkit announces a length it writes (object:announcement), by
+# its release: Qt 6.4 has no announcement, Qt 6.8 sends one per calculation.
+ANNOUNCES = {(6, 4): False, (6, 8): True}
+QUIET = 0.5  # s with no second announcement, for the first to be the only one
+
 APPEAR_TIMEOUT = 60.0  # a sanitizer build starts slowly
 STEP_TIMEOUT = 10.0
 WHOLE_RUN_TIMEOUT = 150.0
@@ -56,6 +61,19 @@ def inner(binary, layout_tool, locale):
     import pyatspi
     layout = read_layout(layout_tool)
     report = Report()
+    # Listening before the program starts, as a screen reader already
+    # running would: the toolkit sends only what someone has asked for.
+    announced = []
+    pyatspi.Registry.registerEventListener(
+        lambda event: announced.append((role(event.source), event.source.name, event.any_data)),
+        "object:announcement")
+    context = GLib.MainContext.default()
+
+    def heard():
+        """The announcements so far, once the events waiting are handled."""
+        while context.pending():
+            context.iteration(False)
+        return list(announced)
     env = {k: v for k, v in os.environ.items()
            if k in ("PATH", "HOME", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
                     "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")}
@@ -221,22 +239,44 @@ def inner(binary, layout_tool, locale):
         expect(poll(lambda: combo.name == unit, STEP_TIMEOUT, tolerate=True),
                "the unit box reads %r after its item %r was toggled" % (combo.name, unit))
 
+    def announces():
+        version = state["app"].get_toolkit_version()
+        release = tuple(int(part) for part in version.split(".")[:2])
+        expect(release in ANNOUNCES, "Qt %s: what it announces is known for Qt %s only"
+               % (version, ", ".join("%d.%d" % r for r in ANNOUNCES)))
+        return ANNOUNCES[release]
+
+    def quiet_announcements(since):
+        """What was announced after the first `since`, once nothing more has
+        come for QUIET seconds."""
+        seen = heard()[since:]
+        while poll(lambda: len(heard()) > since + len(seen), QUIET, 0.05):
+            seen = heard()[since:]
+        return seen
+
     def calculate(frequency, unit):
         edit1, edit2 = state["Edit1"], state["Edit2"]
         if state["ComboBox1"].name != unit:
             pick_unit(unit)
         expect(edit1.queryEditableText().setTextContents(frequency), "Edit1 refused its text")
         expect(text_of(edit1) == frequency, "Edit1 holds %r, expected %r" % (text_of(edit1), frequency))
-        before = text_of(edit2)
         want = LENGTHS[locale][(frequency, unit)]
+        since = len(heard())
         action(state["Button1"], "Press")
-        got = poll(lambda: (lambda t: t if t != before else None)(text_of(edit2)), STEP_TIMEOUT, tolerate=True)
+        # The same length again is news too, announced as the first time.
+        poll(lambda: text_of(edit2) == want, STEP_TIMEOUT, tolerate=True)
+        if announces():
+            poll(lambda: len(heard()) > since, STEP_TIMEOUT, 0.05)
         expect(text_of(edit2) == want, "Edit2 reads %r for %s %s, expected %r"
-               % (got or text_of(edit2), frequency, unit, want))
+               % (text_of(edit2), frequency, unit, want))
+        said = quiet_announcements(since)
+        expected = [("text", "L", want)] if announces() else []
+        expect(said == expected, "announced (role, name, text) %s, expected %s" % (said, expected))
 
     def message_box():
         edit1, edit2 = state["Edit1"], state["Edit2"]
         kept = text_of(edit2)
+        since = len(heard())
         expect(edit1.queryEditableText().setTextContents("abc"), "Edit1 refused its text")
         action(state["Button1"], "Press")
         alerts = poll(lambda: [t for t in tops() if role(t) == "alert" and "showing" in states(t)],
@@ -262,6 +302,8 @@ def inner(binary, layout_tool, locale):
         expect(text_of(edit2) == kept, "Edit2 reads %r after the alert, expected the earlier %r"
                % (text_of(edit2), kept))
         expect(text_of(edit1) == "abc", "Edit1 reads %r after the alert" % text_of(edit1))
+        said = quiet_announcements(since)
+        expect(not said, "announced %s for a failed calculation; the box speaks for itself" % said)
 
     try:
         if report.run("the window appears on the accessibility bus", appears):
@@ -271,6 +313,7 @@ def inner(binary, layout_tool, locale):
                 report.run("calculation: 145 МГц", calculate, "145", "МГц")
                 report.run("calculation: 145 кГц, the unit picked through its item", calculate, "145", "кГц")
                 report.run("calculation: back to МГц", calculate, "145", "МГц")
+                report.run("calculation: the same again", calculate, "145", "МГц")
                 report.run("message box read and dismissed", message_box)
                 report.run("a calculation after the box", calculate, "145", "кГц")
                 if report.run("the window takes the keyboard", focus_window):

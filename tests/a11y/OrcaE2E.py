@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """What the real Orca says along the keyboard path, heard from its debug log:
 on a private desktop (Xvfb, openbox, a session bus, the accessibility bus),
-with speech through speech-dispatcher and espeak-ng into no sound card, under
-ru_RU.UTF-8, in both orders a user meets:
+with speech through speech-dispatcher and espeak-ng into no sound card, Orca
+under ru_RU.UTF-8 and the program under --locale (its decimal separator), in
+both orders a user meets:
 
   orca-first     the screen reader runs, then the program starts;
   program-first  the program runs with accessibility off, then the screen
@@ -13,7 +14,7 @@ ru_RU.UTF-8, in both orders a user meets:
 What Orca says is a column for each release it is known on (Orca 43 and 48);
 an Orca of another release fails at once.
 
-    /usr/bin/python3 OrcaE2E.py --binary PATH [--order ORDER]
+    /usr/bin/python3 OrcaE2E.py --binary PATH [--order ORDER] [--locale C|ru_RU.UTF-8]
 
 Each step waits for what Orca says, never for a fixed time.
 """
@@ -29,7 +30,8 @@ from Desktop import (Desktop, Failed, Report, expect, missing_tools, poll, priva
 from Orca import Orca, Speech, orca_version  # noqa: E402
 from Program import TITLE  # noqa: E402
 
-LOCALE = "ru_RU.UTF-8"
+LOCALE = "ru_RU.UTF-8"  # Orca's; the program's is --locale
+LENGTHS = {"C": "0.517241379310345", "ru_RU.UTF-8": "0,517241379310345"}  # 145 МГц
 SAY_TIMEOUT = 20.0  # Orca's first words about a sanitizer build's window come late
 EXIT_TIMEOUT = 20.0
 
@@ -41,12 +43,17 @@ EXIT_TIMEOUT = 20.0
 # the unit box's name, role and value as one utterance.
 ORCA = (43, 48)
 # The keyboard path, step by step: what is done, how, and what each Orca
-# says, each phrase within one utterance, in this order. A field that gets
-# the focus by a key has its whole text selected: Orca 43 reads the
-# selection, then the text after the field's name, Orca 48 only the latter;
-# each must be the whole number.
-LENGTH_FOCUSED = (["0,517241379310345", "выделен", "L текст", "0,517241379310345 выделен"],
-                  ["L текст", "0,517241379310345 выделен"])
+# says, each phrase within one utterance, in this order; LENGTH stands for the
+# length in the program's locale. A field that gets the focus by a key has
+# its whole text selected: Orca 43 reads the selection, then the text after
+# the field's name, Orca 48 only the latter; each must be the whole number.
+# The length calculated is announced from Edit2 while the focus stays on the
+# button: Orca 48 says it right after the key (NEXT_TO), every digit; Qt 6.4
+# has no announcement to send, and Orca 43 would ignore one, so it says «пробел».
+LENGTH = "<length>"
+NEXT_TO = "Space: calculate"  # the step whose last two phrases are utterances in a row, the last one whole
+LENGTH_FOCUSED = ([LENGTH, "выделен", "L текст", LENGTH + " выделен"],
+                  ["L текст", LENGTH + " выделен"])
 PATH = [
     # step, how, Orca 43, Orca 48
     ("type 145", ("type", "145"), ["1", "4", "5"], ["1", "4", "5"]),
@@ -55,7 +62,7 @@ PATH = [
     ("Tab to the unit box", ("key", "Tab"),
      ["МГц", "выделен", "МГц редактируемое поле со списком", "МГц."], ["МГц редактируемое поле со списком МГц."]),
     ("Shift+Tab to the button", ("key", "shift+Tab"), ["Расчитать нажимаемая кнопка"], ["Расчитать кнопка"]),
-    ("Space: calculate", ("key", "space"), ["пробел"], ["пробел"]),
+    ("Space: calculate", ("key", "space"), ["пробел"], ["пробел", LENGTH]),
     ("Shift+Tab to the length", ("key", "shift+Tab")) + LENGTH_FOCUSED,
     ("Insert+KP_Enter: read the title", ("orca", "KP_Enter"), [TITLE], [TITLE]),
     ("Shift+Tab to the frequency", ("key", "shift+Tab"),
@@ -90,7 +97,17 @@ def set_flags(desktop, on):
                      "variant:boolean:" + ("true" if on else "false")])
 
 
-def run(binary, order, processes, scratch):
+def with_length(phrases, length):
+    return [phrase.replace(LENGTH, length) for phrase in phrases]
+
+
+def next_to(heard, phrases):
+    """Whether the last phrase is an utterance of its own, right after the
+    utterance that holds the one before it."""
+    return any(phrases[-2] in heard[i] and heard[i + 1].rstrip(".") == phrases[-1] for i in range(len(heard) - 1))
+
+
+def run(binary, order, locale, processes, scratch):
     report = Report()
     desktop = Desktop(processes, scratch)
     try:
@@ -109,7 +126,9 @@ def run(binary, order, processes, scratch):
     # reader has answered for it; one still pending when the program ends
     # (Alt+F4's own keys) is never freed. The program's own memory is checked
     # by SessionMemory, with no screen reader.
-    program_env = dict(env, QT_QPA_PLATFORM="xcb", **sanitizer_options(leaks=False))
+    program_env = dict(env, LANG=locale, LC_ALL=locale, QT_QPA_PLATFORM="xcb", **sanitizer_options(leaks=False))
+    length = LENGTHS[locale]
+    print("     the program under %s" % locale, flush=True)
     orca = Orca(desktop)
     state = {}
 
@@ -149,10 +168,13 @@ def run(binary, order, processes, scratch):
             desktop.xdotool("key", what)
             desktop.xdotool("keyup", "Insert")
 
-    def step(how, phrases):
+    def step(name, how, phrases):
         since = len(orca.said())
         act(how)
         state["heard"] = orca.wait_for(phrases, since, SAY_TIMEOUT)
+        if name == NEXT_TO and len(phrases) > 1:
+            expect(next_to(state["heard"], phrases), "Orca did not say %r on its own right after %r"
+                   % (phrases[-1], phrases[-2]))
 
     def closes():
         desktop.xdotool("key", "--clearmodifiers", "alt+F4")
@@ -169,7 +191,7 @@ def run(binary, order, processes, scratch):
         ok = report.run("%s: Orca reads the window" % order, opening)
         print("     heard: %s" % " | ".join(state.pop("heard", orca.said())), flush=True)
         for name, how, *columns in PATH if ok else []:
-            if report.run(name, step, how, columns[column]):
+            if report.run(name, step, name, how, with_length(columns[column], length)):
                 print(said().lstrip("\n"), flush=True)
         if ok:
             report.run("Alt+F4 closes the window", closes)
@@ -182,11 +204,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--order", choices=sorted(OPENING), default="orca-first")
+    parser.add_argument("--locale", choices=sorted(LENGTHS), default=LOCALE)
     args = parser.parse_args()
     if missing_tools(("Xvfb", "openbox", "dbus-daemon", "dbus-send", "xdotool", "speech-dispatcher", "orca")):
         return 1
     with private_run("quarterwave-orca-") as (processes, scratch):
-        return run(os.path.abspath(args.binary), args.order, processes, scratch)
+        return run(os.path.abspath(args.binary), args.order, args.locale, processes, scratch)
 
 
 if __name__ == "__main__":

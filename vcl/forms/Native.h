@@ -87,6 +87,14 @@ HWND Handle(const TWinControl& control);
 // Makes the keyboard walk the focusable children of `parent` in `order`.
 void ApplyTabOrder(TWinControl& parent, const std::vector<TWinControl*>& order);
 
+// Has the screen reader say `text` on the control's behalf, politely: after
+// what it is saying, not cutting it off, and also when the text is the one
+// it said last. For news that lands in a control without the focus (a field
+// filled in by a command), which a screen reader does not read by itself.
+// Nothing changes on screen, in the focus or in the tab order; where the
+// platform has no such announcement, nothing at all happens.
+void Announce(const TControl& control, const AnsiString& text);
+
 // ---- Forms ---------------------------------------------------------------
 
 // A new top-level window, hidden and of no size, with a sizeable frame; it
