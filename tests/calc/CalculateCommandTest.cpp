@@ -170,8 +170,11 @@ TEST_F(CalculateCommandTest, EachLengthWrittenIsAnnouncedFromTheLengthField)
         QString frequency;
         QString said;  // empty: nothing
     } const cases[] = {
-        {u"100"_s, u"0,75"_s}, {u"100"_s, u"0,75"_s}, {u""_s, u""_s},
-        {u"abc"_s, u""_s},     {u"145"_s, u"0,517241379310345"_s},
+        {u"100"_s, u"0,75"_s},
+        {u"100"_s, u"0,75"_s},
+        {u""_s, u""_s},
+        {u"abc"_s, u""_s},
+        {u"145"_s, u"0,517241379310345"_s},
     };
     QWidget* focused = WidgetOf(frequency);
     focused->setFocus();

@@ -46,8 +46,8 @@ const TAutomation* Automation()
     automation.lookedUp = true;
     // Where Windows looks for the libraries a program links: its own folder,
     // then the system's; never the current folder or PATH.
-    HMODULE core =
-        LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE core = LoadLibraryExW(L"uiautomationcore.dll", nullptr,
+                                  LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (core == nullptr)
         return nullptr;
     HMODULE strings = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
