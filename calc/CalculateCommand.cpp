@@ -10,7 +10,7 @@ void RunCalculateCommand(const TEdit& frequencyField, const TComboBox& unitField
         return;
     try {
         lengthField.Text = CalcQuarterWave(frequency, unitField.Text);
-        // The focus stays on the button: the new length is read out from there.
+        // The focus stays on the button, where a screen reader misses the field's change.
         lengthField.Announce(lengthField.Text);
     } catch (...) {
         // Every failure is the same to the user: there is one message.
