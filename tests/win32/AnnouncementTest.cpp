@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,20 +31,14 @@ namespace {
 
 using win32_testing::ClassOf;
 using win32_testing::Narrow;
+using win32_testing::RemoteText;
+using win32_testing::SetRemoteText;
+using win32_testing::TopLevelWindowsOf;
 
 constexpr DWORD Patience = 15000;  // ms: Wine can be slow to bring a window up
 const std::wstring ApplicationTitle = L"Расчет длинны антены";
 
-bool WaitFor(const std::function<bool()>& condition, DWORD patience = Patience)
-{
-    const ULONGLONG until = GetTickCount64() + patience;
-    while (!condition()) {
-        if (GetTickCount64() > until)
-            return false;
-        Sleep(20);
-    }
-    return true;
-}
+bool WaitFor(const std::function<bool()>& condition) { return win32_testing::WaitFor(condition, Patience); }
 
 std::wstring Wide(const char* path)
 {
@@ -55,57 +48,11 @@ std::wstring Wide(const char* path)
     return wide;
 }
 
-std::string Utf8(const std::wstring& text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
 std::string Hex(HWND hwnd)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hwnd)));
     return text;
-}
-
-BOOL CALLBACK CollectWindowOf(HWND hwnd, LPARAM lParam)
-{
-    auto* found = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(lParam);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == found->first)
-        found->second.push_back(hwnd);
-    return TRUE;
-}
-
-std::vector<HWND> TopLevelWindowsOf(DWORD pid)
-{
-    std::pair<DWORD, std::vector<HWND>> found{pid, {}};
-    EnumWindows(CollectWindowOf, reinterpret_cast<LPARAM>(&found));
-    return found.second;
-}
-
-// Another process's window answers WM_GETTEXT, not GetWindowText.
-std::wstring Text(HWND hwnd)
-{
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
-        return L"<no answer>";
-    std::wstring text(length + 1, L'\0');
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
-                        &copied);
-    text.resize(copied);
-    return text;
-}
-
-void SetText(HWND hwnd, const std::wstring& text)
-{
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, &ignored);
 }
 
 // The program's copy and the stand-in in a folder of their own, and the
@@ -143,7 +90,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] {
             for (HWND w : TopLevelWindowsOf(process.dwProcessId)) {
                 HWND owner = GetWindow(w, GW_OWNER);
-                if (IsWindowVisible(w) && owner != nullptr && Text(owner) == ApplicationTitle) {
+                if (IsWindowVisible(w) && owner != nullptr && RemoteText(owner) == ApplicationTitle) {
                     main = w;
                     return true;
                 }
@@ -251,7 +198,7 @@ protected:
 // reader is saying.
 std::string Notification(HWND field, const std::wstring& text)
 {
-    return "notify " + Hex(field) + " 2 2 vcl.Announce\t" + Utf8(text);
+    return "notify " + Hex(field) + " 2 2 vcl.Announce\t" + Narrow(text);
 }
 
 TEST_F(AnnouncementTest, WhereWindowsHasNotificationsEachLengthWrittenIsRaisedOnceFromEdit2)
@@ -272,8 +219,8 @@ TEST_F(AnnouncementTest, WhereWindowsHasNotificationsEachLengthWrittenIsRaisedOn
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(Narrow(c.frequency));
-        const std::wstring before = Text(edit2);
-        SetText(edit1, c.frequency);
+        const std::wstring before = RemoteText(edit2);
+        SetRemoteText(edit1, c.frequency);
         const std::size_t seen = Calls().size();
         EXPECT_EQ(Calculate(), c.box);
         std::vector<std::string> calls = CallsSince(seen);
@@ -281,11 +228,11 @@ TEST_F(AnnouncementTest, WhereWindowsHasNotificationsEachLengthWrittenIsRaisedOn
         if (!calls.empty() && calls.front() == "loaded")
             calls.erase(calls.begin());
         if (c.length.empty()) {
-            EXPECT_EQ(Text(edit2), before);
+            EXPECT_EQ(RemoteText(edit2), before);
             EXPECT_EQ(calls, std::vector<std::string>{});
             continue;
         }
-        EXPECT_EQ(Text(edit2), Length(c.length));
+        EXPECT_EQ(RemoteText(edit2), Length(c.length));
         // Asked while the program handled the click, and the provider let go.
         const std::vector<std::string> expected = {"listening", "host " + Hex(edit2),
                                                    Notification(edit2, Length(c.length)), "released " + Hex(edit2)};
@@ -298,9 +245,9 @@ TEST_F(AnnouncementTest, WhereWindowsHasNotificationsEachLengthWrittenIsRaisedOn
 TEST_F(AnnouncementTest, WithNoClientListeningNothingIsRaised)
 {
     ASSERT_NO_FATAL_FAILURE(Start(QW_UIA_WINDOWS10, false));
-    SetText(edit1, L"145");
+    SetRemoteText(edit1, L"145");
     EXPECT_FALSE(Calculate());
-    EXPECT_EQ(Text(edit2), Length(L"0.517241379310345"));
+    EXPECT_EQ(RemoteText(edit2), Length(L"0.517241379310345"));
     EXPECT_EQ(Calls(), (std::vector<std::string>{"loaded", "listening"}));
 }
 
@@ -308,13 +255,13 @@ TEST_F(AnnouncementTest, BeforeWindows10TheProgramCalculatesAsEverWithNothingAsk
 {
     ASSERT_NO_FATAL_FAILURE(Start(QW_UIA_WINDOWS8));
     for (int click = 0; click < 2; ++click) {
-        SetText(edit1, L"145");
+        SetRemoteText(edit1, L"145");
         EXPECT_FALSE(Calculate());
-        EXPECT_EQ(Text(edit2), Length(L"0.517241379310345"));
+        EXPECT_EQ(RemoteText(edit2), Length(L"0.517241379310345"));
     }
-    SetText(edit1, L"abc");
+    SetRemoteText(edit1, L"abc");
     EXPECT_TRUE(Calculate());
-    EXPECT_EQ(Text(edit2), Length(L"0.517241379310345"));
+    EXPECT_EQ(RemoteText(edit2), Length(L"0.517241379310345"));
     // Looked for, and nothing asked of it.
     EXPECT_EQ(Calls(), std::vector<std::string>{"loaded"});
 }
