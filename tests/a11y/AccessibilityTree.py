@@ -45,6 +45,7 @@ WALK = [("Tab", "Edit2"), ("Tab", "Button1"), ("Tab", "ComboBox1"), ("Tab", "Edi
 # its release: Qt 6.4 has no announcement, Qt 6.8 sends one per calculation.
 ANNOUNCES = {(6, 4): False, (6, 8): True}
 QUIET = 0.5  # s with no second announcement, for the first to be the only one
+ANNOUNCE_TIMEOUT = 2.0  # s: sent as the button's press is handled, before its reply
 
 APPEAR_TIMEOUT = 60.0  # a sanitizer build starts slowly
 STEP_TIMEOUT = 10.0
@@ -266,7 +267,7 @@ def inner(binary, layout_tool, locale):
         # The same length again is news too, announced as the first time.
         poll(lambda: text_of(edit2) == want, STEP_TIMEOUT, tolerate=True)
         if announces():
-            poll(lambda: len(heard()) > since, STEP_TIMEOUT, 0.05)
+            poll(lambda: len(heard()) > since, ANNOUNCE_TIMEOUT, 0.05)
         expect(text_of(edit2) == want, "Edit2 reads %r for %s %s, expected %r"
                % (text_of(edit2), frequency, unit, want))
         said = quiet_announcements(since)
