@@ -66,7 +66,7 @@ for arch in $arches; do
   build="build/$preset"
   cmake --preset "$preset" >/dev/null
   cmake --build "$build" -j "$(nproc)"
-  if ctest --test-dir "$build" -j "$(nproc)" --output-on-failure >"$build/ctest.log" 2>&1; then
+  if ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --no-tests=error >"$build/ctest.log" 2>&1; then
     echo "$arch: $(grep -E 'tests passed' "$build/ctest.log")"
   else
     failed=1
