@@ -173,7 +173,7 @@ TEST_F(Unit1Test, EveryItemOfTheUnitBoxGivesALengthAndNoOtherTextDoes)
         ASSERT_EQ(combo()->currentText(), item);
         const std::vector<QString> shown = click();
         EXPECT_TRUE(shown.empty() && edit2()->text() != u"kept"_s)
-            << "the unit box's item «" << item.toStdString() << "» gives no length: the calculation knows no such "
+            << "the unit box's item \"" << item.toStdString() << "\" gives no length: the calculation knows no such "
             << "unit" << (shown.empty() ? "" : " and shows its message");
     }
     // Texts close to an item that are none, and those any box could hold.
@@ -188,8 +188,8 @@ TEST_F(Unit1Test, EveryItemOfTheUnitBoxGivesALengthAndNoOtherTextDoes)
         form->ComboBox1->Text = vcl::qt::FromQString(other);
         ASSERT_EQ(combo()->currentText(), other);
         EXPECT_EQ(click(), std::vector<QString>{Q(form_facts::WarningText)})
-            << "«" << other.toStdString() << "» is no item";
-        EXPECT_EQ(edit2()->text(), u"kept"_s) << "«" << other.toStdString() << "» is no item";
+            << '"' << other.toStdString() << "\" is no item";
+        EXPECT_EQ(edit2()->text(), u"kept"_s) << '"' << other.toStdString() << "\" is no item";
     }
 }
 
