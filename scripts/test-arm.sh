@@ -32,7 +32,7 @@ done
 case "$cases" in ''|*[!0-9]*) echo "--cases takes a whole number" >&2; exit 2 ;; esac
 
 source scripts/Packages.sh
-packages=(cmake googletest qemu-user-static)
+packages=(cmake ninja-build googletest qemu-user-static)
 for arch in $arches; do
   case "$arch" in
     aarch64) packages+=(g++-aarch64-linux-gnu libc6:arm64 libmpfr-dev:arm64 libgmp-dev:arm64) ;;
