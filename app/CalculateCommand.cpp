@@ -1,4 +1,4 @@
-#include "calc/CalculateCommand.h"
+#include "app/CalculateCommand.h"
 
 #include "calc/QuarterWave.h"
 

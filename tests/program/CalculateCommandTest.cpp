@@ -1,4 +1,4 @@
-#include "calc/CalculateCommand.h"
+#include "app/CalculateCommand.h"
 
 #include <optional>
 #include <utility>
@@ -109,8 +109,8 @@ TEST_F(CalculateCommandTest, FailureShowsTheOneMessageAndKeepsTheLength)
         QString frequency;
         QString unit;
     } const cases[] = {
-        {u"abc"_s, u"МГц"_s}, {u"abc"_s, u"кГц"_s}, {u"0"_s, u"МГц"_s},  {u"0"_s, u"кГц"_s}, {u"1.5"_s, u"МГц"_s},
-        {u"1.5"_s, u"кГц"_s}, {u"   "_s, u"МГц"_s}, {u"100"_s, u"Гц"_s}, {u"100"_s, u""_s},  {u"1e400"_s, u"МГц"_s},
+        {u"abc"_s, u"МГц"_s}, {u"abc"_s, u"кГц"_s}, {u"0"_s, u"МГц"_s},   {u"0"_s, u"кГц"_s}, {u"1.5"_s, u"МГц"_s},
+        {u"1.5"_s, u"кГц"_s}, {u"   "_s, u"МГц"_s}, {u"100"_s, u"MHz"_s}, {u"100"_s, u""_s},  {u"1e400"_s, u"МГц"_s},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE((c.frequency + u" / "_s + c.unit).toStdString());

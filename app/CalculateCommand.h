@@ -1,5 +1,5 @@
-#ifndef CALC_CALCULATECOMMAND_H
-#define CALC_CALCULATECOMMAND_H
+#ifndef APP_CALCULATECOMMAND_H
+#define APP_CALCULATECOMMAND_H
 
 #include "vcl/forms/StdCtrls.h"
 #include "vcl/forms/Windows.h"
