@@ -1,6 +1,6 @@
 #include "app/Unit1.h"
 
-#include "calc/CalculateCommand.h"
+#include "app/CalculateCommand.h"
 
 TForm1* Form1 = nullptr;
 

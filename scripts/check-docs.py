@@ -3,7 +3,7 @@
 
 Usage: check-docs.py [--root DIR] [--folder-row DOC:FOLDER/]... [DOC...]
 
-DOC defaults to README.md, docs/DEVELOPING.md and docs/PLATFORMS.md. In each
+DOC defaults to README.md and every page of docs/ that git tracks. In each
 inline code span, and on each line of a fenced block, every word that looks
 like a repository path is checked against the files git tracks in DIR (the
 repository this script is in, unless given):
@@ -23,7 +23,8 @@ file too; before a path:line, within LINE_SLACK lines of it. A name ending in Te
 tree outside the documentation. The rows of FOLDER_ROWS (or --folder-row)
 must name every source file of their folder, the paragraph of PRESET_LISTS
 every preset, and the changelog's first heading the version and the date
-CMakeLists.txt sets.
+CMakeLists.txt sets. The README's last section names every page of docs/, so
+that each is reached from it.
 
 Each finding is printed as DOC:LINE: message, and the exit code is 1.
 """
@@ -35,7 +36,9 @@ import re
 import subprocess
 import sys
 
-DOCS = ["README.md", "docs/DEVELOPING.md", "docs/PLATFORMS.md"]
+# The page every other is reached from, and the folder of the others.
+README = "README.md"
+PAGES = "docs/"
 
 # What a path may end in. Outputs such as .exe, .deb, .zip and .msi are left
 # out on purpose: the pages name them as the release makes them.
@@ -203,6 +206,26 @@ class Checker:
 
     def report(self, doc, line, message):
         self.findings.append((doc, line, message))
+
+    def check_page_index(self):
+        """Every page of docs/ is named, as a path, in the README's last
+        section (its last "## " heading to the end)."""
+        text = self.tree.text(README) if README in self.tree.file_set else None
+        if text is None:
+            return
+        lines = text.splitlines()
+        headings = [n for n, line in enumerate(lines, 1) if line.startswith("## ")]
+        if not headings:
+            self.report(README, 0, "no section names the pages of docs/")
+            return
+        last = headings[-1]
+        named = set()
+        for kind, block in blocks(lines[last - 1 :]):
+            for span in spans_of(kind, block):
+                named.update(w.strip(STRIP_LEFT + STRIP_RIGHT) for w in span.text.split())
+        for page in pages_of(self.tree):
+            if page not in named:
+                self.report(README, last, f"the last section does not name {page}")
 
     def check_changelog(self):
         text = self.tree.text(CHANGELOG) if CHANGELOG in self.tree.file_set else None
@@ -410,12 +433,16 @@ class Checker:
                 self.report(doc, line, f"the `{folder}` row does not name {base}")
 
 
+def pages_of(tree):
+    return [f for f in tree.files if f.startswith(PAGES) and f.count("/") == 1 and f.endswith(".md")]
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     parser.add_argument("--folder-row", action="append", metavar="DOC:FOLDER/",
                         help="a row that must name each source file of its folder (instead of FOLDER_ROWS)")
-    parser.add_argument("docs", nargs="*", default=DOCS)
+    parser.add_argument("docs", nargs="*")
     args = parser.parse_args(argv[1:])
     folder_rows = None
     if args.folder_row:
@@ -423,9 +450,14 @@ def main(argv):
         for item in args.folder_row:
             doc, _, folder = item.partition(":")
             folder_rows.setdefault(doc, []).append(folder)
-    checker = Checker(Tree(os.path.abspath(args.root)), folder_rows)
+    tree = Tree(os.path.abspath(args.root))
+    checker = Checker(tree, folder_rows)
+    if not args.docs:
+        args.docs = [README] + pages_of(tree)
     for doc in args.docs:
         checker.check_doc(doc)
+    if README in args.docs:
+        checker.check_page_index()
     checker.check_changelog()
     order = {doc: i for i, doc in enumerate(args.docs + [CHANGELOG])}
     for doc, line, message in sorted(checker.findings, key=lambda f: (order.get(f[0], 0), f[1])):

@@ -65,13 +65,13 @@ release="$(. /etc/os-release && echo "${VERSION_ID%%.*}")"
 [ "$release" = "$on" ] || { echo "QW_RELEASE_ON=$on runs on Debian $on, not $release" >&2; exit 2; }
 case "$on" in
   12)
-    install_missing cmake g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git \
+    install_missing cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git \
       g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools \
       qt6-base-dev-tools g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64 \
       g++-arm-linux-gnueabihf qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
     ;;
   13)
-    install_missing cmake g++ make pkg-config qt6-base-dev librsvg2-bin dpkg-dev file python3 git \
+    install_missing cmake ninja-build g++ make pkg-config qt6-base-dev librsvg2-bin dpkg-dev file python3 git \
       qt6-base-dev-tools g++-arm-linux-gnueabihf qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
     ;;
 esac

@@ -14,7 +14,7 @@
 set -euo pipefail
 
 run_packages=(
-  cmake g++ make pkg-config
+  cmake ninja-build g++ make pkg-config
   qt6-base-dev libgl-dev librsvg2-bin
   qt6-wayland qt6-translations-l10n fonts-liberation2
 )
@@ -31,7 +31,7 @@ linux_packages=(
   desktop-file-utils appstream lintian dpkg-dev file wmctrl python3-xlib binutils
 )
 release_packages=(
-  cmake g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git
+  cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools
   # The arm64 and armhf packages: the target's Qt, the host's moc and rcc.
   qt6-base-dev-tools g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
@@ -41,7 +41,7 @@ release_packages=(
 # On Debian 13 the armhf package is built again, against that release's
 # 64-bit time_t Qt; its program is started in an emulated root.
 release_13_packages=(
-  cmake g++ make pkg-config qt6-base-dev librsvg2-bin dpkg-dev file python3 git lintian
+  cmake ninja-build g++ make pkg-config qt6-base-dev librsvg2-bin dpkg-dev file python3 git lintian
   qt6-base-dev-tools g++-arm-linux-gnueabihf
   qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
 )
@@ -49,7 +49,7 @@ release_13_packages=(
 # GMP, MPFR and Google Benchmark are what scripts/wasm-libs.sh builds for
 # wasm32, and the native benchmarks are run beside it.
 web_packages=(
-  cmake g++ make python3 dpkg-dev emscripten nodejs googletest
+  cmake ninja-build g++ make python3 dpkg-dev emscripten nodejs googletest
   libgmp-dev libmpfr-dev libbenchmark-dev
 )
 # The Windows suites under Wine (scripts/test-windows.sh) and its signing
@@ -90,6 +90,13 @@ case "$mode" in
   *)
     read -ra wanted <<<"$(packages_of "$mode")"
     install_missing "${wanted[@]}"
+    # The presets build with Ninja: a tree the Makefiles generator made
+    # before would refuse to configure. Its cache goes, its outputs stay.
+    build="$(dirname "$0")/../build"
+    for cache in "$build"/*/CMakeCache.txt "$build"/*/*/CMakeCache.txt; do
+      [ -f "$cache" ] && grep -qx 'CMAKE_GENERATOR:INTERNAL=Unix Makefiles' "$cache" || continue
+      rm -rf "$cache" "$(dirname "$cache")/CMakeFiles"
+    done
     case "$mode" in run | release* | web) ;; *) ensure_ru_locale ;; esac
     ;;
 esac

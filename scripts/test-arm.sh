@@ -32,7 +32,7 @@ done
 case "$cases" in ''|*[!0-9]*) echo "--cases takes a whole number" >&2; exit 2 ;; esac
 
 source scripts/Packages.sh
-packages=(cmake googletest qemu-user-static)
+packages=(cmake ninja-build googletest qemu-user-static)
 for arch in $arches; do
   case "$arch" in
     aarch64) packages+=(g++-aarch64-linux-gnu libc6:arm64 libmpfr-dev:arm64 libgmp-dev:arm64) ;;
@@ -66,7 +66,7 @@ for arch in $arches; do
   build="build/$preset"
   cmake --preset "$preset" >/dev/null
   cmake --build "$build" -j "$(nproc)"
-  if ctest --test-dir "$build" -j "$(nproc)" --output-on-failure >"$build/ctest.log" 2>&1; then
+  if ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --no-tests=error >"$build/ctest.log" 2>&1; then
     echo "$arch: $(grep -E 'tests passed' "$build/ctest.log")"
   else
     failed=1

@@ -22,8 +22,8 @@ bash scripts/setup.sh linux
 # The house style is .clang-format, which clang-format 14 (Debian 12) and 19
 # (Debian 13) both keep.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
-# Every file, line and name the README, docs/DEVELOPING.md and
-# docs/PLATFORMS.md point at is still in the tree.
+# Every file, line and name the README and the pages of docs/ point at is
+# still in the tree, and the README names every page.
 python3 scripts/check-docs.py
 cmake --preset test -B "$build/test" >/dev/null
 cmake --build "$build/test" -j "$(nproc)"

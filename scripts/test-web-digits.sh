@@ -29,11 +29,9 @@ while [ $# -gt 0 ]; do
 done
 case "$cases" in ''|*[!0-9]*) echo "--cases takes a whole number" >&2; exit 2 ;; esac
 
-source scripts/Packages.sh
-# The wasm libraries are built from the sources of the versions installed
-# here, and the native benchmarks need their own.
-install_missing cmake g++ make python3 dpkg-dev emscripten nodejs googletest \
-  libgmp-dev libmpfr-dev libbenchmark-dev
+# emscripten, node, and the packages whose sources the wasm libraries are
+# built from, of the versions installed here.
+bash scripts/setup.sh web
 jobs="${QW_JOBS:-$(nproc)}"
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 QW_WASM_PREFIX="$(bash scripts/wasm-libs.sh build)"

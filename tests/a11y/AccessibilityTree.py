@@ -26,12 +26,14 @@ from Accessibility import action, extents, role, states, text_of  # noqa: E402
 from Desktop import (Desktop, Failed, Report, expect, missing_tools, poll, private_run,  # noqa: E402
                      sanitizer_options, stop_process)
 from Form import read_layout  # noqa: E402
-from Program import CONTROLS, TITLE, UNIT_ITEMS, WARNING_TEXT, WARNING_TITLE  # noqa: E402
+from Program import (EXAMPLE_FREQUENCY, TITLE, WARNING_TEXT, WARNING_TITLE, designed_controls,  # noqa: E402
+                     example_length)
 
-LENGTHS = {  # (frequency, unit) -> what Edit2 shows, per locale
-    "C": {("145", "МГц"): "0.517241379310345", ("145", "кГц"): "517.241379310345"},
-    "ru_RU.UTF-8": {("145", "МГц"): "0,517241379310345", ("145", "кГц"): "517,241379310345"},
-}
+# What Edit2 shows, per locale: for the worked example in the designed unit,
+# and for the same frequency in кГц, the unit picked through its item.
+SEPARATORS = {"C": ".", "ru_RU.UTF-8": ","}
+KILOHERTZ = "кГц"
+KILOHERTZ_LENGTH = "517.241379310345"
 
 
 # The keyboard walk through the tab order, both ways round: (key, the control
@@ -40,6 +42,12 @@ LENGTHS = {  # (frequency, unit) -> what Edit2 shows, per locale
 WALK = [("Tab", "Edit2"), ("Tab", "Button1"), ("Tab", "ComboBox1"), ("Tab", "Edit1"),
         ("shift+Tab", "ComboBox1"), ("shift+Tab", "Button1"), ("shift+Tab", "Edit2"),
         ("shift+Tab", "Edit1")]
+
+# Whether the toolkit announces a length it writes (object:announcement), by
+# its release: Qt 6.4 has no announcement, Qt 6.8 sends one per calculation.
+ANNOUNCES = {(6, 4): False, (6, 8): True}
+QUIET = 0.5  # s with no second announcement, for the first to be the only one
+ANNOUNCE_TIMEOUT = 2.0  # s: sent as the button's press is handled, before its reply
 
 APPEAR_TIMEOUT = 60.0  # a sanitizer build starts slowly
 STEP_TIMEOUT = 10.0
@@ -55,7 +63,21 @@ def inner(binary, layout_tool, locale):
     from gi.repository import Gio, GLib
     import pyatspi
     layout = read_layout(layout_tool)
+    designed_unit = layout.designed_item("ComboBox1")
     report = Report()
+    # Listening before the program starts, as a screen reader already
+    # running would: the toolkit sends only what someone has asked for.
+    announced = []
+    pyatspi.Registry.registerEventListener(
+        lambda event: announced.append((role(event.source), event.source.name, event.any_data)),
+        "object:announcement")
+    context = GLib.MainContext.default()
+
+    def heard():
+        """The announcements so far, once the events waiting are handled."""
+        while context.pending():
+            context.iteration(False)
+        return list(announced)
     env = {k: v for k, v in os.environ.items()
            if k in ("PATH", "HOME", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
                     "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")}
@@ -181,14 +203,14 @@ def inner(binary, layout_tool, locale):
             x, y, w, h = extents(child)
             found[(x - wx, y - wy, w, h)] = child
         by_control = {}
-        for control, _, _, _ in CONTROLS:
+        for control, _, _, _ in designed_controls(layout):
             rect = tuple(layout.controls[control])
             expect(rect in found, "nothing at %s for %s; the window holds %s"
                    % (rect, control, sorted((r, role(c), c.name) for r, c in found.items())))
             by_control[control] = found[rect]
         rect_of = {extents(node): control for control, node in by_control.items()}
         problems = []
-        for control, want_role, want_name, labelled_by in CONTROLS:
+        for control, want_role, want_name, labelled_by in designed_controls(layout):
             node = by_control[control]
             relations = {}
             for relation in node.getRelationSet():
@@ -211,8 +233,8 @@ def inner(binary, layout_tool, locale):
         state.update(by_control)
         combo = by_control["ComboBox1"]
         items = [n for n in pyatspi.findAllDescendants(combo, lambda n: role(n) == "list item")]
-        expect([i.name for i in items] == UNIT_ITEMS, "unit items %s, expected %s"
-               % ([i.name for i in items], UNIT_ITEMS))
+        expect([i.name for i in items] == layout.items["ComboBox1"], "unit items %s, expected the form file's %s"
+               % ([i.name for i in items], layout.items["ComboBox1"]))
         state["items"] = {i.name: i for i in items}
 
     def pick_unit(unit):
@@ -221,22 +243,45 @@ def inner(binary, layout_tool, locale):
         expect(poll(lambda: combo.name == unit, STEP_TIMEOUT, tolerate=True),
                "the unit box reads %r after its item %r was toggled" % (combo.name, unit))
 
+    def announces():
+        version = state["app"].get_toolkit_version()
+        release = tuple(int(part) for part in version.split(".")[:2])
+        expect(release in ANNOUNCES, "Qt %s: what it announces is known for Qt %s only"
+               % (version, ", ".join("%d.%d" % r for r in ANNOUNCES)))
+        return ANNOUNCES[release]
+
+    def quiet_announcements(since):
+        """What was announced after the first `since`, once nothing more has
+        come for QUIET seconds."""
+        seen = heard()[since:]
+        while poll(lambda: len(heard()) > since + len(seen), QUIET, 0.05):
+            seen = heard()[since:]
+        return seen
+
     def calculate(frequency, unit):
         edit1, edit2 = state["Edit1"], state["Edit2"]
         if state["ComboBox1"].name != unit:
             pick_unit(unit)
         expect(edit1.queryEditableText().setTextContents(frequency), "Edit1 refused its text")
         expect(text_of(edit1) == frequency, "Edit1 holds %r, expected %r" % (text_of(edit1), frequency))
-        before = text_of(edit2)
-        want = LENGTHS[locale][(frequency, unit)]
+        separator = SEPARATORS[locale]
+        want = example_length(separator) if unit == designed_unit else KILOHERTZ_LENGTH.replace(".", separator)
+        since = len(heard())
         action(state["Button1"], "Press")
-        got = poll(lambda: (lambda t: t if t != before else None)(text_of(edit2)), STEP_TIMEOUT, tolerate=True)
+        # The same length again is news too, announced as the first time.
+        poll(lambda: text_of(edit2) == want, STEP_TIMEOUT, tolerate=True)
+        if announces():
+            poll(lambda: len(heard()) > since, ANNOUNCE_TIMEOUT, 0.05)
         expect(text_of(edit2) == want, "Edit2 reads %r for %s %s, expected %r"
-               % (got or text_of(edit2), frequency, unit, want))
+               % (text_of(edit2), frequency, unit, want))
+        said = quiet_announcements(since)
+        expected = [("text", "L", want)] if announces() else []
+        expect(said == expected, "announced (role, name, text) %s, expected %s" % (said, expected))
 
     def message_box():
         edit1, edit2 = state["Edit1"], state["Edit2"]
         kept = text_of(edit2)
+        since = len(heard())
         expect(edit1.queryEditableText().setTextContents("abc"), "Edit1 refused its text")
         action(state["Button1"], "Press")
         alerts = poll(lambda: [t for t in tops() if role(t) == "alert" and "showing" in states(t)],
@@ -262,17 +307,22 @@ def inner(binary, layout_tool, locale):
         expect(text_of(edit2) == kept, "Edit2 reads %r after the alert, expected the earlier %r"
                % (text_of(edit2), kept))
         expect(text_of(edit1) == "abc", "Edit1 reads %r after the alert" % text_of(edit1))
+        said = quiet_announcements(since)
+        expect(not said, "announced %s for a failed calculation; the box speaks for itself" % said)
 
     try:
         if report.run("the window appears on the accessibility bus", appears):
             report.run("the window is named %r" % TITLE, window_name)
             report.run("the window is a frame", window_role)
             if report.run("controls: role, name, labelled by", controls):
-                report.run("calculation: 145 МГц", calculate, "145", "МГц")
-                report.run("calculation: 145 кГц, the unit picked through its item", calculate, "145", "кГц")
-                report.run("calculation: back to МГц", calculate, "145", "МГц")
+                example = EXAMPLE_FREQUENCY
+                report.run("calculation: %s %s" % (example, designed_unit), calculate, example, designed_unit)
+                report.run("calculation: %s %s, the unit picked through its item" % (example, KILOHERTZ),
+                           calculate, example, KILOHERTZ)
+                report.run("calculation: back to %s" % designed_unit, calculate, example, designed_unit)
+                report.run("calculation: the same again", calculate, example, designed_unit)
                 report.run("message box read and dismissed", message_box)
-                report.run("a calculation after the box", calculate, "145", "кГц")
+                report.run("a calculation after the box", calculate, example, KILOHERTZ)
                 if report.run("the window takes the keyboard", focus_window):
                     for key, control in WALK:
                         read = "" if control == "Button1" else ": its text read whole and selected"
@@ -320,7 +370,7 @@ def outer(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--binary", required=True)
-    parser.add_argument("--locale", default="C", choices=sorted(LENGTHS))
+    parser.add_argument("--locale", default="C", choices=sorted(SEPARATORS))
     parser.add_argument("--layout", required=True, help="the DfmLayout tool")
     parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()

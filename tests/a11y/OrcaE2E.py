@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """What the real Orca says along the keyboard path, heard from its debug log:
 on a private desktop (Xvfb, openbox, a session bus, the accessibility bus),
-with speech through speech-dispatcher and espeak-ng into no sound card, under
-ru_RU.UTF-8, in both orders a user meets:
+with speech through speech-dispatcher and espeak-ng into no sound card, Orca
+under ru_RU.UTF-8 and the program under --locale (its decimal separator), in
+both orders a user meets:
 
   orca-first     the screen reader runs, then the program starts;
   program-first  the program runs with accessibility off, then the screen
@@ -13,7 +14,7 @@ ru_RU.UTF-8, in both orders a user meets:
 What Orca says is a column for each release it is known on (Orca 43 and 48);
 an Orca of another release fails at once.
 
-    /usr/bin/python3 OrcaE2E.py --binary PATH [--order ORDER]
+    /usr/bin/python3 OrcaE2E.py --binary PATH --layout DFMLAYOUT [--order ORDER] [--locale C|ru_RU.UTF-8]
 
 Each step waits for what Orca says, never for a fixed time.
 """
@@ -27,13 +28,15 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from Desktop import (Desktop, Failed, Report, expect, missing_tools, poll, private_run,  # noqa: E402
                      sanitizer_options)
 from Orca import Orca, Speech, orca_version  # noqa: E402
-from Program import TITLE  # noqa: E402
+from Form import read_layout  # noqa: E402
+from Program import EXAMPLE_FREQUENCY, TITLE, WARNING_TEXT, WARNING_TITLE, example_length  # noqa: E402
 
-LOCALE = "ru_RU.UTF-8"
+LOCALE = "ru_RU.UTF-8"  # Orca's; the program's is --locale
+SEPARATORS = {"C": ".", "ru_RU.UTF-8": ","}  # the program's decimal separator in each locale
 SAY_TIMEOUT = 20.0  # Orca's first words about a sanitizer build's window come late
 EXIT_TIMEOUT = 20.0
 
-# What each Orca release says: the columns of PATH and OPENING, picked by
+# What each Orca release says: the columns of path() and OPENING, picked by
 # `orca --version`. Orca 48 takes its role words from AT-SPI, whose push
 # button is a "button" since at-spi2-core 2.53 («кнопка», not «нажимаемая
 # кнопка»); it no longer speaks a selection that no selecting key made
@@ -44,32 +47,44 @@ ORCA = (43, 48)
 # says, each phrase within one utterance, in this order. A field that gets
 # the focus by a key has its whole text selected: Orca 43 reads the
 # selection, then the text after the field's name, Orca 48 only the latter;
-# each must be the whole number.
-LENGTH_FOCUSED = (["0,517241379310345", "выделен", "L текст", "0,517241379310345 выделен"],
-                  ["L текст", "0,517241379310345 выделен"])
-PATH = [
-    # step, how, Orca 43, Orca 48
-    ("type 145", ("type", "145"), ["1", "4", "5"], ["1", "4", "5"]),
-    ("Tab to Edit2", ("key", "Tab"), ["L текст"], ["L текст"]),
-    ("Tab to the button", ("key", "Tab"), ["Расчитать нажимаемая кнопка"], ["Расчитать кнопка"]),
-    ("Tab to the unit box", ("key", "Tab"),
-     ["МГц", "выделен", "МГц редактируемое поле со списком", "МГц."], ["МГц редактируемое поле со списком МГц."]),
-    ("Shift+Tab to the button", ("key", "shift+Tab"), ["Расчитать нажимаемая кнопка"], ["Расчитать кнопка"]),
-    ("Space: calculate", ("key", "space"), ["пробел"], ["пробел"]),
-    ("Shift+Tab to the length", ("key", "shift+Tab")) + LENGTH_FOCUSED,
-    ("Insert+KP_Enter: read the title", ("orca", "KP_Enter"), [TITLE], [TITLE]),
-    ("Shift+Tab to the frequency", ("key", "shift+Tab"),
-     ["145", "выделен", "f текст", "145 выделен"], ["f текст", "145 выделен"]),
-    ("type abc", ("type", "abc"), ["a", "b", "c"], ["a", "b", "c"]),
-    ("Tab to the length", ("key", "Tab")) + LENGTH_FOCUSED,
-    ("Tab to the button", ("key", "Tab"), ["Расчитать нажимаемая кнопка"], ["Расчитать кнопка"]),
-    ("Space: the warning", ("key", "space"),
-     ["тревога Внимание!!!", "Проверте правильность данных", "OK нажимаемая кнопка"],
-     ["тревога Внимание!!!", "Проверте правильность данных", "OK кнопка"]),
-    ("Insert+KP_Enter: read the warning's title", ("orca", "KP_Enter"), ["Внимание!!!"], ["Внимание!!!"]),
-    ("Enter: back to the window", ("key", "Return"),
-     [TITLE, "Расчитать нажимаемая кнопка"], [TITLE, "Расчитать кнопка"]),
-]
+# each must be the whole number. The length calculated is announced from
+# Edit2 while the focus stays on the button: Orca 48 says it right after the
+# key (NEXT_TO), every digit; Qt 6.4 has no announcement to send, and Orca 43
+# would ignore one, so it says «пробел».
+NEXT_TO = "Space: calculate"  # the step whose last two phrases are utterances in a row, the last one whole
+
+
+def path(unit, length):
+    """The path with `unit`, the unit box's designed item, heard in it, and
+    `length`, the example's length in the program's locale."""
+    number = EXAMPLE_FREQUENCY
+    length_focused = ([length, "выделен", "L текст", length + " выделен"], ["L текст", length + " выделен"])
+    return [
+        # step, how, Orca 43, Orca 48
+        ("type " + number, ("type", number), list(number), list(number)),
+        ("Tab to Edit2", ("key", "Tab"), ["L текст"], ["L текст"]),
+        ("Tab to the button", ("key", "Tab"), ["Расчитать нажимаемая кнопка"], ["Расчитать кнопка"]),
+        ("Tab to the unit box", ("key", "Tab"),
+         [unit, "выделен", unit + " редактируемое поле со списком", unit + "."],
+         [unit + " редактируемое поле со списком " + unit + "."]),
+        ("Shift+Tab to the button", ("key", "shift+Tab"), ["Расчитать нажимаемая кнопка"], ["Расчитать кнопка"]),
+        (NEXT_TO, ("key", "space"), ["пробел"], ["пробел", length]),
+        ("Shift+Tab to the length", ("key", "shift+Tab")) + length_focused,
+        ("Insert+KP_Enter: read the title", ("orca", "KP_Enter"), [TITLE], [TITLE]),
+        ("Shift+Tab to the frequency", ("key", "shift+Tab"),
+         [number, "выделен", "f текст", number + " выделен"], ["f текст", number + " выделен"]),
+        ("type abc", ("type", "abc"), ["a", "b", "c"], ["a", "b", "c"]),
+        ("Tab to the length", ("key", "Tab")) + length_focused,
+        ("Tab to the button", ("key", "Tab"), ["Расчитать нажимаемая кнопка"], ["Расчитать кнопка"]),
+        ("Space: the warning", ("key", "space"),
+         ["тревога " + WARNING_TITLE, WARNING_TEXT, "OK нажимаемая кнопка"],
+         ["тревога " + WARNING_TITLE, WARNING_TEXT, "OK кнопка"]),
+        ("Insert+KP_Enter: read the warning's title", ("orca", "KP_Enter"), [WARNING_TITLE], [WARNING_TITLE]),
+        ("Enter: back to the window", ("key", "Return"),
+         [TITLE, "Расчитать нажимаемая кнопка"], [TITLE, "Расчитать кнопка"]),
+    ]
+
+
 # What Orca says first about the window: when it opens, or when Orca starts over it.
 OPENING = {
     # order: (Orca 43, Orca 48)
@@ -90,7 +105,13 @@ def set_flags(desktop, on):
                      "variant:boolean:" + ("true" if on else "false")])
 
 
-def run(binary, order, processes, scratch):
+def next_to(heard, phrases):
+    """Whether the last phrase is an utterance of its own, right after the
+    utterance that holds the one before it."""
+    return any(phrases[-2] in heard[i] and heard[i + 1].rstrip(".") == phrases[-1] for i in range(len(heard) - 1))
+
+
+def run(binary, order, unit, locale, processes, scratch):
     report = Report()
     desktop = Desktop(processes, scratch)
     try:
@@ -109,7 +130,9 @@ def run(binary, order, processes, scratch):
     # reader has answered for it; one still pending when the program ends
     # (Alt+F4's own keys) is never freed. The program's own memory is checked
     # by SessionMemory, with no screen reader.
-    program_env = dict(env, QT_QPA_PLATFORM="xcb", **sanitizer_options(leaks=False))
+    program_env = dict(env, LANG=locale, LC_ALL=locale, QT_QPA_PLATFORM="xcb", **sanitizer_options(leaks=False))
+    length = example_length(SEPARATORS[locale])
+    print("     the program under %s" % locale, flush=True)
     orca = Orca(desktop)
     state = {}
 
@@ -149,10 +172,13 @@ def run(binary, order, processes, scratch):
             desktop.xdotool("key", what)
             desktop.xdotool("keyup", "Insert")
 
-    def step(how, phrases):
+    def step(name, how, phrases):
         since = len(orca.said())
         act(how)
         state["heard"] = orca.wait_for(phrases, since, SAY_TIMEOUT)
+        if name == NEXT_TO and len(phrases) > 1:
+            expect(next_to(state["heard"], phrases), "Orca did not say %r on its own right after %r"
+                   % (phrases[-1], phrases[-2]))
 
     def closes():
         desktop.xdotool("key", "--clearmodifiers", "alt+F4")
@@ -168,8 +194,8 @@ def run(binary, order, processes, scratch):
     try:
         ok = report.run("%s: Orca reads the window" % order, opening)
         print("     heard: %s" % " | ".join(state.pop("heard", orca.said())), flush=True)
-        for name, how, *columns in PATH if ok else []:
-            if report.run(name, step, how, columns[column]):
+        for name, how, *columns in path(unit, length) if ok else []:
+            if report.run(name, step, name, how, columns[column]):
                 print(said().lstrip("\n"), flush=True)
         if ok:
             report.run("Alt+F4 closes the window", closes)
@@ -182,11 +208,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--order", choices=sorted(OPENING), default="orca-first")
+    parser.add_argument("--layout", required=True, help="the DfmLayout tool")
+    parser.add_argument("--locale", choices=sorted(SEPARATORS), default=LOCALE)
     args = parser.parse_args()
     if missing_tools(("Xvfb", "openbox", "dbus-daemon", "dbus-send", "xdotool", "speech-dispatcher", "orca")):
         return 1
     with private_run("quarterwave-orca-") as (processes, scratch):
-        return run(os.path.abspath(args.binary), args.order, processes, scratch)
+        return run(os.path.abspath(args.binary), args.order, read_layout(args.layout).designed_item("ComboBox1"),
+                   args.locale, processes, scratch)
 
 
 if __name__ == "__main__":

@@ -143,6 +143,24 @@ class CheckDocsTest(unittest.TestCase):
         self.assertIn(("CHANGELOG.md", 3), findings)
         self.assertIn("'2.0.0 (2027-01-15)'", findings[("CHANGELOG.md", 3)][0])
 
+    def test_every_page_of_docs_is_checked_and_named_by_the_readmes_last_section(self):
+        # docs/EXTRA.md holds a stale reference and the README's last section
+        # leaves it out; docs/DEVELOPING.md is named there.
+        pages = {
+            "README.md": "# Demo\n\n## Use\n\n`docs/EXTRA.md` is named, but not here.\n\n"
+            "## For developers\n\n- `docs/DEVELOPING.md`: the guide.\n",
+            "docs/EXTRA.md": "# Extra\n\n`scripts/gone.sh` was removed.\n",
+        }
+        for path, text in pages.items():
+            with open(os.path.join(self.root, path), "w", encoding="utf-8") as f:
+                f.write(text)
+        subprocess.run(["git", "-C", self.root, "add", "-A"], check=True)
+        code, findings = self.run_checker()
+        self.assertEqual(code, 1)
+        self.assertEqual(findings[("README.md", 7)], ["the last section does not name docs/EXTRA.md"])
+        self.assertIn("scripts/gone.sh is not in the tree", findings[("docs/EXTRA.md", 3)][0])
+        self.assertIn(("docs/DEVELOPING.md", 5), findings, "the guide itself is checked by default")
+
 
 if __name__ == "__main__":
     unittest.main()

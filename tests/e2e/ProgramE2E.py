@@ -27,13 +27,14 @@ from Desktop import (APPEAR_TIMEOUT, STEP_TIMEOUT, Failed, Report, expect, poll,
                      sanitizer_options, unused_display)
 from Clipboard import Clipboard  # noqa: E402
 from Form import read_layout  # noqa: E402
-from Program import CONTROLS, TITLE, UNIT_ITEMS, WARNING_TEXT, WARNING_TITLE, Program  # noqa: E402
+from Program import (EXAMPLE_FREQUENCY, TITLE, WARNING_TEXT, WARNING_TITLE, Program, designed_controls,  # noqa: E402
+                     example_length)
 
 ICON_SIZES = [16, 24, 32, 48, 128]
 # (frequency typed, length shown), in the order they are entered.
 GOOD_INPUTS = {
-    "C": [("145", "0.517241379310345"), ("1.5", "50")],
-    "ru_RU.UTF-8": [("145", "0,517241379310345"), ("1,5", "50")],
+    "C": [(EXAMPLE_FREQUENCY, example_length(".")), ("1.5", "50")],
+    "ru_RU.UTF-8": [(EXAMPLE_FREQUENCY, example_length(",")), ("1,5", "50")],
 }
 # (frequency typed, how the user dismisses the warning).
 BAD_INPUTS = {
@@ -295,7 +296,8 @@ class WindowChecks:
         for child in a11y.children(self.main):
             role, name, (x, y, width, height) = a11y.describe(child)
             seen.append((role, name, (x - client[0], y - client[1], width, height)))
-        expected = [(role, name, tuple(self.layout.controls[control])) for control, role, name, _ in CONTROLS]
+        expected = [(role, name, tuple(self.layout.controls[control]))
+                    for control, role, name, _ in designed_controls(self.layout)]
         expect(sorted(seen) == sorted(expected),
                "controls seen:\n%s\nexpected:\n%s" % ("\n".join(map(str, sorted(seen))),
                                                        "\n".join(map(str, sorted(expected)))))
@@ -309,7 +311,8 @@ class WindowChecks:
             if role == "list item":
                 items.append(a11y.name(node))
             editable = editable or role == "text"
-        expect(items == UNIT_ITEMS, "unit items %s, expected %s" % (items, UNIT_ITEMS))
+        designed = self.layout.items["ComboBox1"]
+        expect(items == designed, "unit items %s, expected the form file's %s" % (items, designed))
         expect(editable, "the unit box has no text field of its own (not editable)")
 
     def click_control(self, control):

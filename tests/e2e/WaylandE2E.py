@@ -23,9 +23,9 @@ import Accessibility as a11y  # noqa: E402
 from Desktop import (APPEAR_TIMEOUT, STEP_TIMEOUT, Compositor, Desktop, Failed, missing_tools,  # noqa: E402
                      private_run, Report, expect, poll)
 from Form import read_layout  # noqa: E402
-from Program import WARNING_TEXT, WARNING_TITLE, Program  # noqa: E402
+from Program import EXAMPLE_FREQUENCY, WARNING_TEXT, WARNING_TITLE, Program, example_length  # noqa: E402
 
-LENGTHS = {"C": "0.517241379310345", "ru_RU.UTF-8": "0,517241379310345"}
+LENGTHS = {"C": example_length("."), "ru_RU.UTF-8": example_length(",")}
 # A logged message: interface, object id, message, its arguments.
 MESSAGE = re.compile(r"\b(\w+)\W(\d+)\.(\w+)\((.*)\)\s*$")
 
@@ -79,7 +79,7 @@ def run_checks(report, desktop, compositor, program, registry, layout, locale):
 
     def calculation():
         # Typed straight away: the frequency field has the focus at start.
-        d.xdotool("type", "--delay", "40", "145")
+        d.xdotool("type", "--delay", "40", EXAMPLE_FREQUENCY)
         d.xdotool("key", "--delay", "40", "Tab", "Tab", "space")
         length = fields()[1]
         shown = poll(lambda: a11y.text_of(length) == LENGTHS[locale], STEP_TIMEOUT)
@@ -126,7 +126,7 @@ def run_checks(report, desktop, compositor, program, registry, layout, locale):
 
     for name, check in [("window appears, client area %dx%d" % layout.client, window_appears),
                         ("empty title, app id quarterwave", title_and_app_id),
-                        ("typed 145, calculated", calculation),
+                        ("typed %s, calculated" % EXAMPLE_FREQUENCY, calculation),
                         ("typed abc: a titled warning, dismissed with Return", warning),
                         ("closed with its close button: exit code 0", close)]:
         if not report.run(name, check) and name.startswith("window"):

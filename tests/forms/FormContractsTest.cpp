@@ -229,8 +229,8 @@ void ExpectStartupBox(const std::vector<form_contracts::TShownBox>& boxes, const
         return;
     }
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].caption == caption);
-    EXPECT_TRUE(boxes[0].text == text);
+    EXPECT_EQ(boxes[0].caption, caption);
+    EXPECT_EQ(boxes[0].text, text);
 }
 
 // With no title set, the box is titled with the program's name.
@@ -288,8 +288,8 @@ TEST_F(FormContracts, MessageBoxShowsItsTextsAndTakesNoneAsEmpty)
             form_contracts::BoxesShownBy([&] { answer = MessageBoxA(form.Handle(), row.text, row.caption, MB_OK); });
         EXPECT_EQ(answer, IDOK);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].text == row.shownText);
-        EXPECT_TRUE(boxes[0].caption == row.shownCaption);
+        EXPECT_EQ(boxes[0].text, row.shownText);
+        EXPECT_EQ(boxes[0].caption, row.shownCaption);
     }
 }
 

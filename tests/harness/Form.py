@@ -5,10 +5,11 @@ get its path. A control moved in the form file is moved for every suite.
     layout = read_layout(tool)
     layout.client            # (ClientWidth, ClientHeight)
     layout.controls["Edit1"].centre(origin)
+    layout.items["ComboBox1"], layout.designed_item("ComboBox1")
 """
 
 import subprocess
-from typing import Dict, NamedTuple, Tuple
+from typing import Dict, List, NamedTuple, Tuple
 
 
 class Rect(NamedTuple):
@@ -30,6 +31,11 @@ class Layout(NamedTuple):
     client: Tuple[int, int]     # its client area: ClientWidth, ClientHeight
     controls: Dict[str, Rect]   # by name, in creation order
     classes: Dict[str, str]     # by name: TEdit, TButton, ...
+    items: Dict[str, List[str]]  # of each control with items, in order
+    item_index: Dict[str, int]  # its ItemIndex as designed
+
+    def designed_item(self, control):
+        return self.items[control][self.item_index[control]]
 
 
 def read_layout(tool):
@@ -37,9 +43,13 @@ def read_layout(tool):
     if done.returncode != 0:
         raise RuntimeError("%s exited %d: %s" % (tool, done.returncode, done.stderr.strip()))
     rows = [line.split() for line in done.stdout.splitlines() if line.strip()]
+    item_rows = [row for row in rows if len(row) >= 3 and row[1] == "items"]
+    rows = [row for row in rows if row not in item_rows]
     if not rows or any(len(row) != 6 for row in rows):
         raise RuntimeError("%s printed no layout: %r" % (tool, done.stdout))
     (name, _, left, top, width, height), controls = rows[0], rows[1:]
     return Layout(name, (int(left), int(top)), (int(width), int(height)),
                   {row[0]: Rect(*map(int, row[2:])) for row in controls},
-                  {row[0]: row[1] for row in controls})
+                  {row[0]: row[1] for row in controls},
+                  {row[0]: row[3:] for row in item_rows},
+                  {row[0]: int(row[2]) for row in item_rows})

@@ -1,32 +1,49 @@
 """The program under test as the window suites start it, and what its window
-and its warning say, word for word, written once for every suite.
+and its warning say, word for word, written once for every suite: the
+warning and the worked example come from FormFacts.json beside this file
+(the C++ suites read it too, through tests/harness/FormFacts.h), the unit
+box's items from the form file, through Form.read_layout.
 
     program = Program(desktop, binary, "ru_RU.UTF-8")
     program.start()
     program.process.pid, program.stderr_text()
 """
 
+import json
 import os
 import subprocess
 
 from Desktop import sanitizer_options
 
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "FormFacts.json"), encoding="utf-8") as facts:
+    FACTS = json.load(facts)
+
 # The application's title: the window's accessible name, the taskbar's.
 TITLE = "Расчет длинны антены"
 # The one warning the program shows.
-WARNING_TITLE = "Внимание!!!"
-WARNING_TEXT = "Проверте правильность данных"
-# (control, accessible role, accessible name, labelled by) of each control.
-# A field is named by its label's caption, the unit box by the text it shows.
-CONTROLS = [
-    ("Label1", "label", "f", None),
-    ("Label2", "label", "L", None),
-    ("Edit1", "text", "f", "Label1"),
-    ("Edit2", "text", "L", "Label2"),
-    ("Button1", "push button", "Расчитать", None),
-    ("ComboBox1", "combo box", "МГц", None),
-]
-UNIT_ITEMS = ["кГц", "МГц"]
+WARNING_TITLE = FACTS["warning"]["title"]
+WARNING_TEXT = FACTS["warning"]["text"]
+# The frequency typed, in the unit the box shows as designed.
+EXAMPLE_FREQUENCY = FACTS["example"]["frequency"]
+
+
+def example_length(separator="."):
+    """What Edit2 then shows, with the locale's decimal separator."""
+    return FACTS["example"]["length"].replace(".", separator)
+
+
+def designed_controls(layout):
+    """(control, accessible role, accessible name, labelled by) of each
+    control. A field is named by its label's caption, the unit box by the
+    text it shows: at first its designed item."""
+    return [
+        ("Label1", "label", "f", None),
+        ("Label2", "label", "L", None),
+        ("Edit1", "text", "f", "Label1"),
+        ("Edit2", "text", "L", "Label2"),
+        ("Button1", "push button", "Расчитать", None),
+        ("ComboBox1", "combo box", layout.designed_item("ComboBox1"), None),
+    ]
 
 
 class Program:

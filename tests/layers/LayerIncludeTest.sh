@@ -2,10 +2,13 @@
 # What a target may include is what the targets it links publish. Compiles,
 # with exactly calc's public include directories, one header of the run-time
 # part (must compile) and one of the forms part (must fail, as a missing file:
-# the calculation links no forms).
-#   LayerIncludeTest.sh CXX "DIR;DIR..."
+# the calculation links no forms). Then reads what every file under calc/
+# includes from the tree: the run-time part and calc alone, so that the
+# folder stands below the backends whatever target a file of it is built in.
+#   LayerIncludeTest.sh CXX "DIR;DIR..." SOURCE_ROOT
 set -euo pipefail
 cxx="$1"
+root="$3"
 IFS=';' read -r -a dirs <<<"$2"
 flags=()
 for d in "${dirs[@]}"; do [ -n "$d" ] && flags+=("-I$d"); done
@@ -20,4 +23,8 @@ if try vcl/forms/Forms.h; then
 fi
 # gcc's words, then clang's.
 grep -qE "vcl/forms/Forms.h: No such file|'vcl/forms/Forms.h' file not found" "$work/err" || { echo "FAIL: not a missing file:"; cat "$work/err"; exit 1; }
-echo "calc sees vcl/rtl and calc, not vcl/forms"
+above="$(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$root"/calc/* \
+    | grep -vE '#[[:space:]]*include[[:space:]]*"(vcl/rtl|calc)/' || true)"
+[ -z "$above" ] || { echo "FAIL: calc/ includes from above the run-time part:"; echo "$above"; exit 1; }
+ls "$root"/calc/*.cpp >/dev/null || { echo "FAIL: no sources under $root/calc"; exit 1; }
+echo "calc sees vcl/rtl and calc, not vcl/forms; calc/ includes nothing else of the tree"

@@ -69,7 +69,8 @@ for target, map_path in [("i686", "windows-i686"), ("x86_64", "windows-x86_64"),
             if mark in strings and name not in named:
                 problems.append(f"{target}: the exe holds {name}'s code ({mark}), which the notices do not name")
     for piece in sorted(pieces):
-        path = (maps[0].parent / piece).resolve()
+        # Relative to the build tree's top, where Ninja runs the linker.
+        path = (build / map_path / piece).resolve()
         if not str(path).startswith("/usr/"):
             continue  # the program's own code, under LICENSE
         name = path.name

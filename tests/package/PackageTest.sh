@@ -165,14 +165,19 @@ step "one calculation, by the keyboard alone"
 # marker on the clipboard first shows a copy that took nothing.
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 printf 'nothing copied' | xclip -selection clipboard -i
-xdotool type --delay 50 145
+# The worked example, in the designed unit, from the suites' one table.
+fact() { python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["example"][sys.argv[2]])' \
+    "$source_dir/tests/harness/FormFacts.json" "$1"; }
+frequency="$(fact frequency)"
+expected="$(fact length)"
+xdotool type --delay 50 "$frequency"
 xdotool key --delay 100 Tab Tab space shift+Tab ctrl+c
 copied() { [ "$(xclip -o -selection clipboard 2>/dev/null)" != 'nothing copied' ]; }
 within 5 copied || fail "Ctrl+C in the length field copied nothing"
 # LANG=C.UTF-8 above: the point is the separator.
 length="$(xclip -o -selection clipboard)"
-[ "$length" = 0.517241379310345 ] || fail "145 МГц gave '$length', not 0.517241379310345"
-echo "145 МГц: $length"
+[ "$length" = "$expected" ] || fail "$frequency in the designed unit gave '$length', not $expected"
+echo "$frequency in the designed unit: $length"
 
 step "close through the window manager"
 wmctrl -i -c "$window"

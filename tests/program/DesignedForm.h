@@ -30,6 +30,10 @@ struct TForm {
     std::vector<std::string> order;       // the controls in creation order
     std::map<std::string, TPlace> place;  // by control name
     std::map<std::string, std::string> classOf;
+    // Of each control with Items.Strings: its items in order, and its
+    // ItemIndex (-1 where the file gives none).
+    std::map<std::string, std::vector<std::u16string>> items;
+    std::map<std::string, int> itemIndex;
 };
 
 inline int IntegerOf(const TDfmObject& object, const char* property)
@@ -53,6 +57,16 @@ inline TForm ReadForm(const std::string& text, const std::string& sourceName)
         form.place[child.name] = {IntegerOf(child, "Left"), IntegerOf(child, "Top"), IntegerOf(child, "Width"),
                                   IntegerOf(child, "Height")};
         form.classOf[child.name] = child.className;
+        if (const TDfmProperty* strings = child.FindProperty("Items.Strings")) {
+            std::vector<std::u16string>& items = form.items[child.name];
+            for (const TDfmValue& item : strings->value.list) {
+                if (item.kind != TDfmValue::Kind::String)
+                    throw std::runtime_error(child.name + " has an item that is no string");
+                items.push_back(item.string);
+            }
+            const TDfmProperty* index = child.FindProperty("ItemIndex");
+            form.itemIndex[child.name] = index == nullptr ? -1 : IntegerOf(child, "ItemIndex");
+        }
     }
     return form;
 }

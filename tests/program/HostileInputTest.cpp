@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/reference/ExactQuarterWave.h"
+#include "tests/harness/FormFacts.h"
 #include "tests/program/Form1Window.h"
 #include "vcl/qt/QtNative.h"
 
@@ -32,8 +33,11 @@ namespace {
 using vcl::qt::WidgetAs;
 using vcl::qt::WidgetOf;
 
-const QString Title = u"Внимание!!!"_s;
-const QString Message = u"Проверте правильность данных"_s;
+const QString Title = qt_testing::Q(form_facts::WarningTitle);
+const QString Message = qt_testing::Q(form_facts::WarningText);
+// The worked example, in the designed unit, as the fixture's ',' writes it.
+const QString Example = qt_testing::Q(form_facts::ExampleFrequency);
+const QString ExampleLength = qt_testing::Q(form_facts::ExampleLengthWith(u','));
 constexpr qint64 ClickGuardMs = 5000 * QW_TIME_SCALE;  // a hang guard, not a speed check
 
 // What a person could see of one control.
@@ -203,7 +207,7 @@ TEST_F(HostileInputTest, MegabyteOfDigitsPastedIntoTheFrequency)
         QString length;  // where it can be written down; otherwise the reference's alone
     } const cases[] = {
         // Leading zeros: the number is still 145.
-        {"zeros then 145", QString(Megabyte - 3, u'0') + u"145"_s, false, u"0,517241379310345"_s},
+        {"zeros then the example", QString(Megabyte - Example.size(), u'0') + Example, false, ExampleLength},
         {"digits beyond any range", RandomDigits(Megabyte, 1), true, {}},
         {"145 kHz then zeros", u"0,145"_s + QString(Megabyte, u'0'), false, u"517,241379310345"_s},
         // 0,7... MHz, where any of the million digits could move the rounding.
@@ -225,7 +229,7 @@ TEST_F(HostileInputTest, MegabyteOfDigitsPastedIntoTheFrequency)
 
 TEST_F(HostileInputTest, StrangeCharactersInEitherField)
 {
-    const QString mhz = u"МГц"_s;
+    const QString mhz = qt_testing::Q(form_facts::Units().DesignedItem());
     const std::optional<QString> fails;
     const QString nul(QChar(u'\0'));
     struct TCase {
@@ -234,7 +238,7 @@ TEST_F(HostileInputTest, StrangeCharactersInEitherField)
         std::optional<QString> length;
     } const cases[] = {
         // Spaces are the one padding the grammar allows.
-        {u" 145 "_s, mhz, u"0,517241379310345"_s},
+        {u" "_s + Example + u" "_s, mhz, ExampleLength},
         {u"145"_s, u"кГц"_s, u"517,241379310345"_s},
         {u"145\t"_s, mhz, fails},
         {u"\t145"_s, mhz, fails},
@@ -254,12 +258,12 @@ TEST_F(HostileInputTest, StrangeCharactersInEitherField)
         {u"\uFF11\uFF14\uFF15"_s, mhz, fails},  // fullwidth digits: outside Windows-1251
         {u"\u0661\u0664\u0665"_s, mhz, fails},  // Arabic-Indic digits
         {u"145"_s, u""_s, fails},
-        {u"145"_s, u"МГц\u200F"_s, fails},
-        {u"145"_s, u"\u200FМГц"_s, fails},
-        {u"145"_s, u"МГц\t"_s, fails},
+        {u"145"_s, mhz + u"\u200F"_s, fails},
+        {u"145"_s, u"\u200F"_s + mhz, fails},
+        {u"145"_s, mhz + u"\t"_s, fails},
         {u"145"_s, mhz + nul, fails},
-        {u"145"_s, u"МГц\U0001F600"_s, fails},
-        {u"145"_s, u"МГц\U000E0041"_s, fails},
+        {u"145"_s, mhz + u"\U0001F600"_s, fails},
+        {u"145"_s, mhz + u"\U000E0041"_s, fails},
         {u"145"_s, u"M\u0413\u0446"_s, fails},  // Latin M
         {u"145"_s, QString(10000, u'М'), fails},
         {u"145"_s, mhz + QString(10000, u' '), fails},
@@ -294,9 +298,9 @@ TEST_F(HostileInputTest, MegabyteInTheLengthFieldStaysOnFailureAndIsReplacedOnSu
     Paste(edit1(), u"abc"_s);
     ClickAndCheck(std::nullopt);
     EXPECT_EQ(edit2()->text(), huge);
-    Paste(edit1(), u"145"_s);
-    ClickAndCheck(u"0,517241379310345"_s);
-    EXPECT_EQ(edit2()->text(), u"0,517241379310345"_s);
+    Paste(edit1(), Example);
+    ClickAndCheck(ExampleLength);
+    EXPECT_EQ(edit2()->text(), ExampleLength);
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 #define TESTS_PROGRAM_KEYBOARDPATHS_H
 
 // Keyboard paths through the form, shared by the window suites of both
-// backends. Each row starts from a fresh window with "145" typed into the
-// focused Edit1 and an earlier length in Edit2, then gives its steps.
+// backends. Each row starts from a fresh window with the worked example's
+// frequency typed into the focused Edit1 and an earlier length in Edit2, then
+// gives its steps. The units are the form file's (tests/harness/FormFacts.h):
+// the designed item, and the one before it, кГц.
 // Afterwards the unit box must read `unit` (and `itemIndex`), Edit2 must
 // still hold the earlier length (no step calculates), and `press` on the
 // focused Button1 must give `outcome`. A wrong unit that shows no message is
 // the fault these catch: "145" kHz and "145" MHz differ by a factor of 1000.
 #include <vector>
 
+#include "tests/harness/FormFacts.h"
 #include "vcl/rtl/System.h"
 
 namespace keyboard_paths {
@@ -27,8 +30,8 @@ struct TStep {
 };
 
 enum class TOutcome {
-    Megahertz,  // Edit2 reads "0,517241379310345" (the regional separator in place of ',')
-    Kilohertz,  // Edit2 reads "517,241379310345"
+    Megahertz,  // Edit2 reads the worked example's length (the regional separator in place of '.')
+    Kilohertz,  // Edit2 reads "517,241379310345", the same frequency in кГц
     // One data-check box, opened with the focus on its OK and closed by
     // `dismiss`; Edit2 keeps the earlier length, and the focus is back on
     // Button1.
@@ -56,10 +59,10 @@ inline AnsiString EarlierLength(char separator)
 
 inline AnsiString ExpectedLength(TOutcome outcome, char separator)
 {
-    AnsiString text = outcome == TOutcome::Megahertz ? "0,517241379310345" : "517,241379310345";
-    for (char& c : text)
-        if (c == ',')
-            c = separator;
+    if (outcome == TOutcome::Megahertz)
+        return form_facts::Ansi(form_facts::ExampleLengthWith(static_cast<unsigned char>(separator)));
+    AnsiString text = "517,241379310345";
+    text[3] = separator;
     return text;
 }
 
@@ -69,32 +72,35 @@ inline AnsiString ExpectedLength(TOutcome outcome, char separator)
 inline std::vector<TKeyPath> Paths()
 {
     using enum TKey;
-    const AnsiString KHz = "кГц";
-    const AnsiString MHz = "МГц";
+    const form_facts::TUnits& units = form_facts::Units();
+    const int designed = units.designed;
+    const AnsiString MHz = form_facts::Ansi(units.DesignedItem());
+    const AnsiString KHz = form_facts::Ansi(units.items.at(static_cast<std::size_t>(designed - 1)));
+    const int kHzIndex = designed - 1;
     return {
-        {"EnterInTheBox", {Tab, Tab, Tab, Enter}, MHz, 1, TOutcome::Megahertz},
-        {"EscapeInTheBox", {Tab, Tab, Tab, Escape}, MHz, 1, TOutcome::Megahertz},
-        {"TabThroughTheBox", {Tab, Tab, Tab, Tab}, MHz, 1, TOutcome::Megahertz},
-        {"UpPicksKilohertz", {Tab, Tab, Tab, Up}, KHz, 0, TOutcome::Kilohertz},
-        {"DownStaysOnTheLastItem", {Tab, Tab, Tab, Down}, MHz, 1, TOutcome::Megahertz},
-        {"UpThenDownComesBack", {Tab, Tab, Tab, Up, Down}, MHz, 1, TOutcome::Megahertz},
-        {"UpThenEnter", {Tab, Tab, Tab, Up, Enter}, KHz, 0, TOutcome::Kilohertz},
-        {"ListOpenedAndClosedWithEnter", {Tab, Tab, Tab, AltDown, Enter}, MHz, 1, TOutcome::Megahertz},
-        {"ListOpenedAndClosedWithEscape", {Tab, Tab, Tab, AltDown, Escape}, MHz, 1, TOutcome::Megahertz},
-        {"ListOpenedUpEnter", {Tab, Tab, Tab, AltDown, Up, Enter}, KHz, 0, TOutcome::Kilohertz},
-        {"TypedKaCompletesToKilohertz", {Tab, Tab, Tab, "к", Enter}, KHz, 0, TOutcome::Kilohertz},
-        {"TypedEmCompletesToMegahertz", {Tab, Tab, Tab, "м", Tab}, MHz, 1, TOutcome::Megahertz},
-        {"TypedWholeMegahertz", {Tab, Tab, Tab, "МГц", Tab}, MHz, 1, TOutcome::Megahertz},
-        {"TypedWholeKilohertz", {Tab, Tab, Tab, "кГц", Tab}, KHz, 0, TOutcome::Kilohertz},
+        {"EnterInTheBox", {Tab, Tab, Tab, Enter}, MHz, designed, TOutcome::Megahertz},
+        {"EscapeInTheBox", {Tab, Tab, Tab, Escape}, MHz, designed, TOutcome::Megahertz},
+        {"TabThroughTheBox", {Tab, Tab, Tab, Tab}, MHz, designed, TOutcome::Megahertz},
+        {"UpPicksKilohertz", {Tab, Tab, Tab, Up}, KHz, kHzIndex, TOutcome::Kilohertz},
+        {"DownStaysOnTheLastItem", {Tab, Tab, Tab, Down}, MHz, designed, TOutcome::Megahertz},
+        {"UpThenDownComesBack", {Tab, Tab, Tab, Up, Down}, MHz, designed, TOutcome::Megahertz},
+        {"UpThenEnter", {Tab, Tab, Tab, Up, Enter}, KHz, kHzIndex, TOutcome::Kilohertz},
+        {"ListOpenedAndClosedWithEnter", {Tab, Tab, Tab, AltDown, Enter}, MHz, designed, TOutcome::Megahertz},
+        {"ListOpenedAndClosedWithEscape", {Tab, Tab, Tab, AltDown, Escape}, MHz, designed, TOutcome::Megahertz},
+        {"ListOpenedUpEnter", {Tab, Tab, Tab, AltDown, Up, Enter}, KHz, kHzIndex, TOutcome::Kilohertz},
+        {"TypedKaCompletesToKilohertz", {Tab, Tab, Tab, "к", Enter}, KHz, kHzIndex, TOutcome::Kilohertz},
+        {"TypedEmCompletesToMegahertz", {Tab, Tab, Tab, "м", Tab}, MHz, designed, TOutcome::Megahertz},
+        {"TypedWholeMegahertz", {Tab, Tab, Tab, MHz.c_str(), Tab}, MHz, designed, TOutcome::Megahertz},
+        {"TypedWholeKilohertz", {Tab, Tab, Tab, KHz.c_str(), Tab}, KHz, kHzIndex, TOutcome::Kilohertz},
         {"EmptiedUnit", {Tab, Tab, Tab, Backspace, Tab}, "", -1, TOutcome::Message},
         {"TypedHertzIsNoUnit", {Tab, Tab, Tab, "Гц", Tab}, "Гц", -1, TOutcome::Message, Space, Space},
         {"BoxClosedWithEscape", {Tab, Tab, Tab, Backspace, Tab}, "", -1, TOutcome::Message, Space, Escape},
-        {"EnterOnTheButton", {}, MHz, 1, TOutcome::Megahertz, Enter},
-        {"EnterOnTheButtonWithKilohertz", {Tab, Tab, Tab, Up, Tab}, KHz, 0, TOutcome::Kilohertz, Enter},
-        {"EnterOnTheButtonBringsTheBox", {Tab, Tab, Tab, "Гц", Tab}, "Гц", -1, TOutcome::Message, Enter, Escape},
+        {"EnterOnTheButton", {}, MHz, designed, TOutcome::Megahertz, Enter},
+        {"EnterOnTheButtonWithKilohertz", {Tab, Tab, Tab, Up, Tab}, KHz, kHzIndex, TOutcome::Kilohertz, Enter},
+        {"EnterOnTheButtonBringsTheBox", {Tab, Tab, Tab, "MHz", Tab}, "MHz", -1, TOutcome::Message, Enter, Escape},
         {"EnterOnTheButtonAndInTheBox", {Tab, Tab, Tab, Backspace, Tab}, "", -1, TOutcome::Message, Enter, Enter},
-        {"EnterInEdit1", {Enter}, MHz, 1, TOutcome::Megahertz},
-        {"EnterInEdit2", {Tab, Enter}, MHz, 1, TOutcome::Megahertz},
+        {"EnterInEdit1", {Enter}, MHz, designed, TOutcome::Megahertz},
+        {"EnterInEdit2", {Tab, Enter}, MHz, designed, TOutcome::Megahertz},
     };
 }
 

@@ -93,7 +93,7 @@ TEST_P(KeyboardPathsTest, UnitAndLengthAfterTheKeys)
     const AnsiString earlier = keyboard_paths::EarlierLength(DecimalSeparator);
     form->Edit2->Text = earlier;
     ASSERT_EQ(QApplication::focusWidget(), edit1());
-    Step("145");
+    Step(form_facts::Ansi(form_facts::ExampleFrequency).c_str());
     for (const keyboard_paths::TStep& step : path.steps)
         Step(step);
     ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "the list is still open";
@@ -126,7 +126,8 @@ TEST_P(KeyboardPathsTest, UnitAndLengthAfterTheKeys)
 
     if (path.outcome == TOutcome::Message) {
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, u"Внимание!!!: Проверте правильность данных"_s);
+        EXPECT_EQ(boxes[0].text,
+                  qt_testing::Q(form_facts::WarningTitle) + u": "_s + qt_testing::Q(form_facts::WarningText));
         EXPECT_TRUE(boxes[0].okFocused) << "OK does not have the focus when the box opens";
         EXPECT_TRUE(boxes[0].closedByKey) << "the key did not close the box";
         EXPECT_EQ(FromQString(edit2()->text()), earlier);

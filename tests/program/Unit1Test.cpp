@@ -3,15 +3,18 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "tests/harness/FormFacts.h"
 #include "tests/program/DesignedForm.h"
 #include "tests/program/Form1Window.h"
 #include "vcl/qt/QtNative.h"
@@ -21,6 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using qt_testing::Key;
+using qt_testing::Q;
 using qt_testing::Type;
 using vcl::qt::WidgetAs;
 using vcl::qt::WidgetOf;
@@ -117,11 +121,12 @@ TEST_F(Unit1Test, StartsInTheDesignedState)
     EXPECT_TRUE(edit1()->text().isEmpty());
     EXPECT_TRUE(edit2()->text().isEmpty());
     EXPECT_FALSE(edit2()->isReadOnly());
-    EXPECT_EQ(combo()->currentText(), u"МГц"_s);
-    EXPECT_EQ(form->ComboBox1->ItemIndex, 1);
-    ASSERT_EQ(combo()->count(), 2);
-    EXPECT_EQ(combo()->itemText(0), u"кГц"_s);
-    EXPECT_EQ(combo()->itemText(1), u"МГц"_s);
+    const form_facts::TUnits& units = form_facts::Units();
+    EXPECT_EQ(combo()->currentText(), Q(units.DesignedItem()));
+    EXPECT_EQ(form->ComboBox1->ItemIndex, units.designed);
+    ASSERT_EQ(static_cast<std::size_t>(combo()->count()), units.items.size());
+    for (std::size_t i = 0; i < units.items.size(); ++i)
+        EXPECT_EQ(combo()->itemText(static_cast<int>(i)), Q(units.items[i])) << "item " << i;
     EXPECT_TRUE(combo()->isEditable());
     EXPECT_FALSE(button()->isDefault());
     EXPECT_FALSE(form->Button1->Cancel());
@@ -146,9 +151,46 @@ TEST_F(Unit1Test, TabGoesEdit1Edit2Button1ComboBox1)
 
 TEST_F(Unit1Test, ClickComputesTheLength)
 {
-    Type(edit1(), u"145"_s);
+    Type(edit1(), Q(form_facts::ExampleFrequency));
     button()->click();
-    EXPECT_EQ(edit2()->text(), u"0,517241379310345"_s);
+    EXPECT_EQ(edit2()->text(), Q(form_facts::ExampleLengthWith(u',')));
+}
+
+// What the program relies on: each item of the unit box, as the form file
+// has it, is a unit the calculation knows, picked from the list and clicked;
+// and a text that is no item brings the message.
+TEST_F(Unit1Test, EveryItemOfTheUnitBoxGivesALengthAndNoOtherTextDoes)
+{
+    const form_facts::TUnits& units = form_facts::Units();
+    const auto click = [&] {
+        edit1()->setText(Q(form_facts::ExampleFrequency));
+        edit2()->setText(u"kept"_s);
+        return qt_testing::BoxesShownBy([&] { button()->click(); }, [](QMessageBox& box) { return box.text(); });
+    };
+    for (std::size_t i = 0; i < units.items.size(); ++i) {
+        const QString item = Q(units.items[i]);
+        form->ComboBox1->ItemIndex = static_cast<int>(i);
+        ASSERT_EQ(combo()->currentText(), item);
+        const std::vector<QString> shown = click();
+        EXPECT_TRUE(shown.empty() && edit2()->text() != u"kept"_s)
+            << "the unit box's item \"" << item.toStdString() << "\" gives no length: the calculation knows no such "
+            << "unit" << (shown.empty() ? "" : " and shows its message");
+    }
+    // Texts close to an item that are none, and those any box could hold.
+    QStringList others = {u""_s, u" "_s, u"Гц"_s, u"MHz"_s};
+    for (const std::u16string& item : units.items) {
+        const QString text = Q(item);
+        others << text.left(text.size() - 1) << text.mid(1) << text + u" "_s << text.toUpper() << text.toLower();
+    }
+    for (const QString& other : others) {
+        if (units.IsItem(other.toStdU16String()))
+            continue;
+        form->ComboBox1->Text = vcl::qt::FromQString(other);
+        ASSERT_EQ(combo()->currentText(), other);
+        EXPECT_EQ(click(), std::vector<QString>{Q(form_facts::WarningText)})
+            << '"' << other.toStdString() << "\" is no item";
+        EXPECT_EQ(edit2()->text(), u"kept"_s) << '"' << other.toStdString() << "\" is no item";
+    }
 }
 
 TEST_F(Unit1Test, SpaceOnTheFocusedButtonClicksIt)
@@ -174,10 +216,10 @@ TEST_F(Unit1Test, TypedUnitIsNeverAddedToTheList)
     QLineEdit* line = combo()->lineEdit();
     line->setFocus();
     line->selectAll();
-    Type(line, u"Гц"_s);
+    Type(line, u"MHz"_s);
     Key(line, Qt::Key_Return);
-    EXPECT_EQ(combo()->count(), 2);
-    EXPECT_EQ(form->ComboBox1->Text(), "Гц");
+    EXPECT_EQ(static_cast<std::size_t>(combo()->count()), form_facts::Units().items.size());
+    EXPECT_EQ(form->ComboBox1->Text(), "MHz");
     EXPECT_EQ(form->ComboBox1->ItemIndex, -1);
 }
 

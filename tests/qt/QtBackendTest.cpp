@@ -15,7 +15,7 @@
 #include <QtCore/private/qlocale_p.h>
 #include <gtest/gtest.h>
 
-#include "calc/CalculateCommand.h"
+#include "app/CalculateCommand.h"
 #include "tests/harness/UserLocale.h"
 #include "tests/qt/QtTesting.h"
 #include "vcl/forms/Forms.h"

@@ -6,6 +6,7 @@
 // the message boxes a test brings up.
 #include <functional>
 #include <ostream>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -25,6 +26,12 @@ inline void PrintTo(const QString& s, std::ostream* os)
 }
 
 namespace qt_testing {
+
+// A UTF-16 text of the suites' own (tests/harness/FormFacts.h) as Qt holds it.
+inline QString Q(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 inline void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                 const QString& text = QString())

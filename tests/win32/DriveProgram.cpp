@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/FormFacts.h"
 #include "tests/program/DesignedForm.h"
 #include "tests/win32/BuiltProgram.h"
 #include "tests/win32/Win32Windows.h"
@@ -318,8 +319,9 @@ TEST_F(DriveProgram, ControlsAsDesigned)
         // named field right after its label, where accessibility looks.
         {L"Static", L"f", "Label1", false},          {L"Edit", L"", "Edit1", false},
         {L"Static", L"L", "Label2", false},          {L"Edit", L"", "Edit2", false},
-        {L"Button", L"Расчитать", "Button1", false}, {L"ComboBox", L"МГц", "ComboBox1", true},
+        {L"Button", L"Расчитать", "Button1", false}, {L"ComboBox", nullptr, "ComboBox1", true},
     };
+    const form_facts::TUnits& units = form_facts::Units();
     const designed::TForm form = designed::ReadFormFile(QW_UNIT1_DFM_PATH);
     const std::vector<HWND> children = Children(main);
     ASSERT_EQ(children.size(), std::size(places));
@@ -328,7 +330,7 @@ TEST_F(DriveProgram, ControlsAsDesigned)
         SCOPED_TRACE(p.control);
         const designed::TPlace& d = form.place.at(p.control);
         EXPECT_EQ(ClassOf(children[i]), p.cls);
-        EXPECT_EQ(Text(children[i]), p.text);
+        EXPECT_EQ(Text(children[i]), p.text != nullptr ? p.text : form_facts::Wide(units.DesignedItem()));
         EXPECT_TRUE(IsWindowVisible(children[i]));
         const RECT r = RectInClient(children[i], main);
         EXPECT_EQ(r.left, d.left);
@@ -343,13 +345,12 @@ TEST_F(DriveProgram, ControlsAsDesigned)
     }
     DWORD_PTR count = 0;
     SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count);
-    ASSERT_EQ(count, 2u);
-    const wchar_t* items[] = {L"кГц", L"МГц"};
-    for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(count, units.items.size());
+    for (std::size_t i = 0; i < units.items.size(); ++i) {
         wchar_t item[16] = {};
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item), SMTO_ABORTIFHUNG, 5000, &ignored);
-        EXPECT_STREQ(item, items[i]);
+        EXPECT_EQ(std::wstring(item), form_facts::Wide(units.items[i])) << "item " << i;
     }
     EXPECT_EQ(GetWindowLongPtrW(combo, GWL_STYLE) & 3, CBS_DROPDOWN);
 }
@@ -369,20 +370,21 @@ TEST_F(DriveProgram, TabWalksEdit1Edit2Button1ComboBox1)
 TEST_F(DriveProgram, ClickWritesTheLength)
 {
     struct TCase {
-        const wchar_t* frequency;
-        const wchar_t* unit;
-        const wchar_t* length;  // with '.', replaced by the locale's separator
+        std::wstring frequency;
+        std::wstring unit;
+        std::wstring length;  // with '.', replaced by the locale's separator
     } const cases[] = {
-        {L"145", L"МГц", L"0.517241379310345"},
+        {form_facts::Wide(form_facts::ExampleFrequency), form_facts::Wide(form_facts::Units().DesignedItem()),
+         form_facts::Wide(form_facts::ExampleLength)},
         {L"1", L"кГц", L"75000"},
         {L"1e-12", L"кГц", L"7.5E16"},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.frequency);
-        SetText(edit1, c.frequency);
-        SetText(combo, c.unit);
+        SCOPED_TRACE(c.frequency.size());
+        SetText(edit1, c.frequency.c_str());
+        SetText(combo, c.unit.c_str());
         Click(button);
-        const std::wstring expected = Length(c.length);
+        const std::wstring expected = Length(c.length.c_str());
         EXPECT_TRUE(WaitFor([&] { return Text(edit2) == expected; }, 5000))
             << "Edit2 shows " << Text(edit2).size() << " characters";
     }
@@ -394,10 +396,10 @@ TEST_F(DriveProgram, ClickWritesTheLength)
 
 TEST_F(DriveProgram, BadDataBringsOneMessageAndKeepsTheLength)
 {
-    const wchar_t* frequency = L"145";
-    SetText(edit1, frequency);
+    const std::wstring example = Length(form_facts::Wide(form_facts::ExampleLength).c_str());
+    SetText(edit1, form_facts::Wide(form_facts::ExampleFrequency).c_str());
     Click(button);
-    ASSERT_TRUE(WaitFor([&] { return Text(edit2) == Length(L"0.517241379310345"); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Text(edit2) == example; }, 5000));
     const std::wstring wrongSeparator = decimal == L',' ? L"1.5" : L"1,5";
     for (const std::wstring& bad : {std::wstring(L"abc"), std::wstring(L"0"), wrongSeparator}) {
         SCOPED_TRACE(bad.size());
@@ -405,7 +407,7 @@ TEST_F(DriveProgram, BadDataBringsOneMessageAndKeepsTheLength)
         Click(button);
         HWND box = WaitForBox();
         ASSERT_NE(box, nullptr) << "no message box";
-        EXPECT_EQ(Text(box), L"Внимание!!!");
+        EXPECT_EQ(Text(box), form_facts::Wide(form_facts::WarningTitle));
         EXPECT_EQ(GetWindow(box, GW_OWNER), main);
         EXPECT_FALSE(IsWindowEnabled(main)) << "the main window takes input while the box is up";
         std::vector<HWND> buttons;
@@ -415,16 +417,16 @@ TEST_F(DriveProgram, BadDataBringsOneMessageAndKeepsTheLength)
                 continue;
             if (ClassOf(w) == L"Button")
                 buttons.push_back(w);
-            else if (Text(w) == L"Проверте правильность данных")
+            else if (Text(w) == form_facts::Wide(form_facts::WarningText))
                 message = true;
         }
-        EXPECT_TRUE(message) << "the box does not read \"Проверте правильность данных\"";
+        EXPECT_TRUE(message) << "the box does not read the warning's text";
         ASSERT_EQ(buttons.size(), 1u) << "only an OK button";
         EXPECT_EQ(GetDlgCtrlID(buttons[0]), IDOK);
         Click(buttons[0]);
         EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
         EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(main) != FALSE; }, 5000));
-        EXPECT_EQ(Text(edit2), Length(L"0.517241379310345"));
+        EXPECT_EQ(Text(edit2), example);
     }
 }
 

@@ -1,6 +1,7 @@
 // The real TForm1 on a screen of more than 96 dpi, inside this process, where
 // its fonts can be read. The suite runs in a Wine prefix of its own whose
 // LogPixels is QW_TEST_DPI; it fails at once on a screen of any other.
+#include "tests/harness/FormFacts.h"
 #include "tests/win32/Win32Testing.h"
 
 #include <memory>
@@ -167,7 +168,10 @@ TEST_F(ScaledForm, NoTextIsClipped)
     COMBOBOXINFO parts{};
     parts.cbSize = sizeof parts;
     ASSERT_TRUE(GetComboBoxInfo(form->ComboBox1->Handle(), &parts));
-    // A field shows a line of its font; the unit field shows either unit whole.
+    // A field shows a line of its font; the unit field shows each unit whole.
+    std::vector<std::wstring> units;
+    for (const std::u16string& unit : form_facts::Units().items)
+        units.push_back(form_facts::Wide(unit));
     struct TField {
         const char* name;
         HWND hwnd;
@@ -175,7 +179,7 @@ TEST_F(ScaledForm, NoTextIsClipped)
     } const fields[] = {
         {"Edit1", form->Edit1->Handle(), {}},
         {"Edit2", form->Edit2->Handle(), {}},
-        {"ComboBox1's field", parts.hwndItem, {L"кГц", L"МГц"}},
+        {"ComboBox1's field", parts.hwndItem, units},
     };
     for (const TField& field : fields) {
         SCOPED_TRACE(field.name);

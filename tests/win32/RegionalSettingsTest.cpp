@@ -3,6 +3,7 @@
 // every top-level window. The real TForm1 lives in this process, and the
 // change is made from here: Wine keeps the regional settings a process has
 // read, so there a change made by another process never reaches it.
+#include "tests/harness/FormFacts.h"
 #include "tests/win32/Win32Testing.h"
 
 #include <memory>
@@ -81,7 +82,14 @@ protected:
 
 TEST_F(RegionalSettings, NextLengthUsesTheSymbolSetWhileRunning)
 {
-    ASSERT_EQ(Narrow(Calculate(L"145")), Narrow(L"0" + original + L"517241379310345"));
+    const std::wstring frequency = form_facts::Wide(form_facts::ExampleFrequency);
+    // The worked example's length with `separator` for its '.'.
+    const auto example = [](const std::wstring& separator) {
+        const std::wstring length = form_facts::Wide(form_facts::ExampleLength);
+        const std::size_t point = length.find(L'.');
+        return length.substr(0, point) + separator + length.substr(point + 1);
+    };
+    ASSERT_EQ(Narrow(Calculate(frequency)), Narrow(example(original)));
     struct TRow {
         const wchar_t* set;   // in the regional settings
         const wchar_t* used;  // by the program
@@ -93,8 +101,8 @@ TEST_F(RegionalSettings, NextLengthUsesTheSymbolSetWhileRunning)
     for (const TRow& row : rows) {
         SCOPED_TRACE(Narrow(row.set));
         ASSERT_TRUE(ChangeDecimalSymbol(row.set)) << "error " << GetLastError();
-        const std::wstring length = L"0" + std::wstring(row.used) + L"517241379310345";
-        EXPECT_EQ(Narrow(Calculate(L"145")), Narrow(length)) << "written";
+        const std::wstring length = example(row.used);
+        EXPECT_EQ(Narrow(Calculate(frequency)), Narrow(length)) << "written";
         EXPECT_EQ(Narrow(Calculate(L"1" + std::wstring(row.used) + L"45e2")), Narrow(length)) << "read";
     }
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Unit1.h"
+#include "tests/harness/FormFacts.h"
 #include "tests/program/KeyboardPaths.h"
 #include "tests/win32/Win32Testing.h"
 #include "tests/harness/UserLocale.h"
@@ -208,8 +209,9 @@ TEST_P(KeyboardPath, LeavesTheUnitAndLengthOfTheRow)
     const char separator = RussianLocaleRequested() ? ',' : '.';
     const std::wstring earlier = Wide(keyboard_paths::EarlierLength(separator));
     form->Edit2->Text = keyboard_paths::EarlierLength(separator);
-    Type(L"145");
-    ASSERT_EQ(Text(form->Edit1->Handle()), L"145");
+    const std::wstring frequency = form_facts::Wide(form_facts::ExampleFrequency);
+    Type(frequency.c_str());
+    ASSERT_EQ(Text(form->Edit1->Handle()), frequency);
     for (const keyboard_paths::TStep& step : path.steps)
         Step(step);
     EXPECT_EQ(Narrow(Text(form->ComboBox1->Handle())), Narrow(Wide(path.unit)));
@@ -223,8 +225,8 @@ TEST_P(KeyboardPath, LeavesTheUnitAndLengthOfTheRow)
     Step(path.press);
     if (path.outcome == TOutcome::Message) {
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(Narrow(boxes[0].shown.caption), Narrow(L"Внимание!!!"));
-        EXPECT_EQ(Narrow(boxes[0].shown.text), Narrow(L"Проверте правильность данных"));
+        EXPECT_EQ(Narrow(boxes[0].shown.caption), Narrow(form_facts::Wide(form_facts::WarningTitle)));
+        EXPECT_EQ(Narrow(boxes[0].shown.text), Narrow(form_facts::Wide(form_facts::WarningText)));
         EXPECT_EQ(boxes[0].shown.owner, form->Handle());
         EXPECT_TRUE(boxes[0].shown.okFocused) << "OK does not have the focus when the box opens";
         EXPECT_TRUE(boxes[0].closedByKey) << "the key did not close the box";
@@ -433,19 +435,19 @@ TEST_F(TForm1Window, UnitBoxIsAnEditableDropDownWithItsParts)
     ASSERT_NE(parts.hwndItem, nullptr);
     EXPECT_EQ(ClassOf(parts.hwndItem), L"Edit");
     EXPECT_EQ(GetParent(parts.hwndItem), box);
-    EXPECT_EQ(Narrow(Text(parts.hwndItem)), Narrow(L"МГц"));
-    // The list: both units, hidden until asked for.
+    const form_facts::TUnits& units = form_facts::Units();
+    EXPECT_EQ(Narrow(Text(parts.hwndItem)), Narrow(form_facts::Wide(units.DesignedItem())));
+    // The list: the form file's units, hidden until asked for.
     ASSERT_NE(parts.hwndList, nullptr);
     EXPECT_EQ(ClassOf(parts.hwndList), L"ComboLBox");
     EXPECT_FALSE(IsWindowVisible(parts.hwndList));
-    ASSERT_EQ(SendMessageW(parts.hwndList, LB_GETCOUNT, 0, 0), 2);
-    const wchar_t* items[] = {L"кГц", L"МГц"};
-    for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(static_cast<std::size_t>(SendMessageW(parts.hwndList, LB_GETCOUNT, 0, 0)), units.items.size());
+    for (std::size_t i = 0; i < units.items.size(); ++i) {
         wchar_t item[16] = {};
         SendMessageW(parts.hwndList, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
-        EXPECT_EQ(Narrow(item), Narrow(items[i]));
+        EXPECT_EQ(Narrow(item), Narrow(form_facts::Wide(units.items[i])));
     }
-    EXPECT_EQ(SendMessageW(parts.hwndList, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(parts.hwndList, LB_GETCURSEL, 0, 0), units.designed);
     // The button: visible, at the right end, beside the field.
     EXPECT_EQ(parts.stateButton & STATE_SYSTEM_INVISIBLE, 0u);
     RECT client;
@@ -720,6 +722,7 @@ TEST_F(TForm1Window, FieldsAreNamedByTheirLabels)
     // from the field's own text.
     form->Edit1->Text = "145";
     form->Edit2->Text = "0,5";
+    const std::wstring designedUnit = form_facts::Wide(form_facts::Units().DesignedItem());
     struct TRow {
         const char* field;
         HWND hwnd;
@@ -728,7 +731,7 @@ TEST_F(TForm1Window, FieldsAreNamedByTheirLabels)
     } const rows[] = {
         {"Edit1", form->Edit1->Handle(), L"f", L"145"},
         {"Edit2", form->Edit2->Handle(), L"L", L"0,5"},
-        {"ComboBox1's field", ComboEdit(), nullptr, L"МГц"},
+        {"ComboBox1's field", ComboEdit(), nullptr, designedUnit.c_str()},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.field);

@@ -8,7 +8,9 @@
 #endif
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace win32_testing {
 
@@ -26,6 +28,17 @@ int ScreenDpi();
 
 // UTF-8, for failure messages.
 std::string Narrow(const std::wstring& text);
+
+// Another process's window, through WM_GETTEXT and WM_SETTEXT, each given
+// five seconds; "<no answer>" from one that does not answer.
+std::wstring RemoteText(HWND hwnd);
+void SetRemoteText(HWND hwnd, const std::wstring& text);
+
+// The process's top-level windows, in Z order.
+std::vector<HWND> TopLevelWindowsOf(DWORD pid);
+
+// Until the condition holds; false if it still does not after `patience` ms.
+bool WaitFor(const std::function<bool()>& condition, DWORD patience);
 
 }  // namespace win32_testing
 

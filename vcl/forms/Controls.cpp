@@ -110,6 +110,8 @@ bool TControl::Loading() const
 bool TControl::GetVisible() const { return vcl::native::Visible(*this); }
 void TControl::SetVisible(const bool& value) { vcl::native::SetVisible(*this, value); }
 
+void TControl::Announce(const AnsiString& text) const { vcl::native::Announce(*this, text); }
+
 // Children belong to their owner and may outlive the parent: they must not
 // later try to leave one that is gone.
 TWinControl::~TWinControl()

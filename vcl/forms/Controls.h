@@ -56,6 +56,11 @@ public:
     // native work back until vcl::native::Loaded.
     bool Loading() const;
 
+    // Has a screen reader say `text` for this control without moving the
+    // focus (vcl::native::Announce): a result written into a field the user
+    // is not in.
+    void Announce(const AnsiString& text) const;
+
     // Position and size in pixels at 96 dots per inch, within the parent's
     // client area (for a form: the screen position of its frame).
     TProperty<TControl, int, &TControl::GetLeft, &TControl::SetLeft> Left{this};

@@ -6,9 +6,10 @@
 //   - the free functions of vcl::native below;
 //   - TNativeControl, which each backend completes (first section);
 //   - the members of the StdCtrls.h classes marked VCL_BACKEND, which each
-//     backend defines in its StdCtrls.cpp (last section): an edit field or
-//     a combo box has too little in common between toolkits to share more
-//     than the labels' link to their fields.
+//     backend defines in its StdCtrls.cpp, each with its contract where
+//     StdCtrls.h declares it: an edit field or a combo box has too little in
+//     common between toolkits to share more than the labels' link to their
+//     fields.
 // Everything else about them (parents and children, the tab order, fonts
 // handed down, the form's defaults, the end of the program) is written once,
 // in this folder, on top of these. A backend does each only for the control
@@ -37,7 +38,7 @@ struct TBounds {
 // vcl/win32/Win32Native.h: the window, made when first needed, and the state
 // it is made with until then). The neutral code never looks inside; the
 // backend reaches it through TControl::Native(). One is made by each
-// constructor of the last section and by MakeForm.
+// VCL_BACKEND constructor of StdCtrls.h and by MakeForm.
 // TNativeDeleter::operator() (Controls.h) destroys it once its TControl has
 // left its parent; the native widget may be gone already, with the parent's.
 
@@ -86,6 +87,14 @@ HWND Handle(const TWinControl& control);
 
 // Makes the keyboard walk the focusable children of `parent` in `order`.
 void ApplyTabOrder(TWinControl& parent, const std::vector<TWinControl*>& order);
+
+// Has the screen reader say `text` on the control's behalf, politely: after
+// what it is saying, not cutting it off, and also when the text is the one
+// it said last. For news that lands in a control without the focus (a field
+// filled in by a command), which a screen reader does not read by itself.
+// Nothing changes on screen, in the focus or in the tab order; where the
+// platform has no such announcement, nothing at all happens.
+void Announce(const TControl& control, const AnsiString& text);
 
 // ---- Forms ---------------------------------------------------------------
 
@@ -148,50 +157,5 @@ void ShowStartupFailure(const AnsiString& message, const AnsiString& title);
 std::optional<std::string> ReadResource(std::string_view name);
 
 }  // namespace vcl::native
-
-// ---- The standard controls (StdCtrls.h, marked VCL_BACKEND) ---------------
-//
-// Texts are Windows-1251 both ways. Each constructor makes the native control
-// and hands it to its base; until the control has a parent it shows
-// nowhere.
-//
-// TLabel(AOwner): a text that takes no focus and is never a tab stop; it
-//   shows its caption as plain text, left and top aligned.
-// TLabel::GetCaption, SetCaption: the text shown.
-// TLabel::AttachFocusControl(control): FocusControl has just become
-//   `control` (nullptr: none). Ties the native label to the native field, so
-//   that a screen reader names the field by the caption, without changing
-//   the tab order. Either may have no native window yet.
-//
-// TEdit(AOwner): a one-line field and a tab stop, which takes whatever is
-//   typed or pasted, whole: no length limit.
-// TEdit::GetText, SetText: the field's text; a new text shows from its first
-//   character, so that a long number reads from its first digit.
-//
-// TButton(AOwner): a push button and a tab stop; a click of the mouse, the
-//   space bar, or Enter while it has the focus, runs OnClick.
-// TButton::GetCaption, SetCaption: its text.
-// TButton::Click: what a click does: OnClick, if the button is enabled.
-// TButton::GetDefault, SetDefault: whether it looks like, and is, the
-//   form's default button.
-//
-// TComboBox(AOwner), ~TComboBox: a field with a drop-down list, csDropDown,
-//   completing typed text (AutoComplete on); the constructor sets items_ to
-//   the backend's TStrings over the native list. Adding or clearing items
-//   never changes the text shown.
-// TComboBox::GetText, SetText: the text of the field. A csDropDownList shows
-//   only an item: its SetText picks the item of exactly that text, or none.
-// TComboBox::GetItemIndex: the item whose text is shown, from 0; -1 when the
-//   text shown is no item's (typed, or an item in other letters).
-// TComboBox::SetItemIndex: picks and shows that item; out of range, none,
-//   and a field that takes typing shows nothing.
-// TComboBox::SetStyle: the box becomes of that kind and keeps what it had:
-//   its items, pick, text (a csDropDownList only an item's), font, place,
-//   tab order and label. style_ holds the new kind.
-// TComboBox::GetAutoComplete, SetAutoComplete: whether typing at the end of
-//   the field completes it from the first item it begins with, ignoring
-//   case, the part not typed selected. A csDropDownList has no field: false.
-// TComboBox::SetItemHeight: the height of the list's items, at 96 dpi, kept
-//   in itemHeight_ whether or not the toolkit sizes its list by it.
 
 #endif

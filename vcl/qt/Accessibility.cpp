@@ -1,5 +1,8 @@
 #include "vcl/qt/Accessibility.h"
 
+#include "vcl/forms/Native.h"
+#include "vcl/qt/QtNative.h"
+
 #include <cstdlib>
 #include <string_view>
 
@@ -9,6 +12,7 @@
 #include <QLineEdit>
 #include <QValidator>
 #include <QWidget>
+#include <QtGlobal>
 
 namespace {
 
@@ -228,3 +232,24 @@ void InstallAccessibleInterfaces()
 }
 
 }  // namespace vcl::qt
+
+namespace vcl::native {
+
+void Announce(const TControl& control, const AnsiString& text)
+{
+    QWidget* widget = vcl::qt::WidgetOf(&control);
+    if (widget == nullptr)
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // object:announcement on AT-SPI; Polite queues it after what is being said.
+    QAccessibleAnnouncementEvent event(widget, vcl::qt::ToQString(text));
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&event);
+#else
+    // Qt 6.4 has no announcement, and Orca 43 heeds no text change outside
+    // the focus: there is nothing to send that a screen reader would say.
+    Q_UNUSED(text);
+#endif
+}
+
+}  // namespace vcl::native

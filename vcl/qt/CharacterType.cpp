@@ -12,12 +12,6 @@ namespace vcl::qt {
 
 namespace {
 
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 bool IsUtf8(const char* codeset) { return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0; }
 
 // The codeset of the character type that `name` gives `categories`, from the
@@ -33,9 +27,9 @@ std::string Codeset(int categories, const char* name)
 }
 
 // What setlocale reads for each category but LC_CTYPE, in glibc.
-constexpr const char* kOtherCategories[] = {"LC_COLLATE",   "LC_MESSAGES",    "LC_MONETARY",      "LC_NUMERIC",
-                                            "LC_TIME",      "LC_PAPER",       "LC_NAME",          "LC_ADDRESS",
-                                            "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+constexpr const char* OtherCategories[] = {"LC_COLLATE",   "LC_MESSAGES",    "LC_MONETARY",      "LC_NUMERIC",
+                                           "LC_TIME",      "LC_PAPER",       "LC_NAME",          "LC_ADDRESS",
+                                           "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
 
 }  // namespace
 
@@ -59,7 +53,7 @@ void ChooseUtf8CharacterType()
     // LC_ALL overrides LC_CTYPE: each other category takes its value in its
     // own variable instead, where the C library and QLocale read it alike.
     if (!all.empty()) {
-        for (const char* category : kOtherCategories)
+        for (const char* category : OtherCategories)
             setenv(category, all.c_str(), 1);
         unsetenv("LC_ALL");
     }

@@ -22,13 +22,13 @@ using namespace Qt::StringLiterals;
 
 namespace vcl::qt {
 
-namespace {
-
 std::string Env(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
+
+namespace {
 
 // The platforms Qt 6.4 tries, in its order: QT_QPA_PLATFORM when set,
 // otherwise Wayland first wherever a Wayland session shows, then X11.

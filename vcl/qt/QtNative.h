@@ -39,6 +39,9 @@ W* WidgetAs(const TControl* control)
 inline HWND ToHandle(QWidget* widget) { return reinterpret_cast<HWND>(widget); }
 inline QWidget* FromHandle(HWND handle) { return reinterpret_cast<QWidget*>(handle); }
 
+// The environment variable `name`, empty where it is unset.
+std::string Env(const char* name);
+
 // Reads the decimal separator from the user's regional settings into
 // DecimalSeparator: ',' for "ru_RU", '.' for "C", and '.' when the locale's
 // separator is not one Windows-1251 character.

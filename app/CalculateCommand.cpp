@@ -1,4 +1,4 @@
-#include "calc/CalculateCommand.h"
+#include "app/CalculateCommand.h"
 
 #include "calc/QuarterWave.h"
 
@@ -10,6 +10,8 @@ void RunCalculateCommand(const TEdit& frequencyField, const TComboBox& unitField
         return;
     try {
         lengthField.Text = CalcQuarterWave(frequency, unitField.Text);
+        // The focus stays on the button, where a screen reader misses the field's change.
+        lengthField.Announce(lengthField.Text);
     } catch (...) {
         // Every failure is the same to the user: there is one message.
         MessageBoxA(owner, "Проверте правильность данных", "Внимание!!!", MB_OK);

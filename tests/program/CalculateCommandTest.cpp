@@ -1,6 +1,10 @@
-#include "calc/CalculateCommand.h"
+#include "app/CalculateCommand.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
+
+#include <QAccessible>
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 #include "vcl/forms/Forms.h"
@@ -104,8 +109,8 @@ TEST_F(CalculateCommandTest, FailureShowsTheOneMessageAndKeepsTheLength)
         QString frequency;
         QString unit;
     } const cases[] = {
-        {u"abc"_s, u"МГц"_s}, {u"abc"_s, u"кГц"_s}, {u"0"_s, u"МГц"_s},  {u"0"_s, u"кГц"_s}, {u"1.5"_s, u"МГц"_s},
-        {u"1.5"_s, u"кГц"_s}, {u"   "_s, u"МГц"_s}, {u"100"_s, u"Гц"_s}, {u"100"_s, u""_s},  {u"1e400"_s, u"МГц"_s},
+        {u"abc"_s, u"МГц"_s}, {u"abc"_s, u"кГц"_s}, {u"0"_s, u"МГц"_s},   {u"0"_s, u"кГц"_s}, {u"1.5"_s, u"МГц"_s},
+        {u"1.5"_s, u"кГц"_s}, {u"   "_s, u"МГц"_s}, {u"100"_s, u"MHz"_s}, {u"100"_s, u""_s},  {u"1e400"_s, u"МГц"_s},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE((c.frequency + u" / "_s + c.unit).toStdString());
@@ -139,6 +144,63 @@ TEST_F(CalculateCommandTest, AfterAFailureAValidFrequencyReplacesTheLength)
     WidgetAs<QLineEdit>(frequency)->setText(u"145"_s);
     EXPECT_FALSE(Click().has_value());
     EXPECT_EQ(WidgetAs<QLineEdit>(length)->text(), u"0,517241379310345"_s);
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// The announcements the toolkit is asked for, in place of its screen reader bridge.
+std::vector<std::pair<QObject*, QString>> announced;
+bool politeOnly = true;
+
+void RecordAnnouncement(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::Announcement)
+        return;
+    const auto* announcement = static_cast<QAccessibleAnnouncementEvent*>(event);
+    announced.emplace_back(announcement->object(), announcement->message());
+    politeOnly = politeOnly && announcement->politeness() == QAccessible::AnnouncementPoliteness::Polite;
+}
+#endif
+
+TEST_F(CalculateCommandTest, EachLengthWrittenIsAnnouncedFromTheLengthField)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // One click after another on the same window: the same length again is
+    // news too; an empty frequency or a failure (its box speaks) says nothing.
+    struct TCase {
+        QString frequency;
+        QString said;  // empty: nothing
+    } const cases[] = {
+        {u"100"_s, u"0,75"_s},
+        {u"100"_s, u"0,75"_s},
+        {u""_s, u""_s},
+        {u"abc"_s, u""_s},
+        {u"145"_s, u"0,517241379310345"_s},
+    };
+    QWidget* focused = WidgetOf(frequency);
+    focused->setFocus();
+    announced.clear();
+    politeOnly = true;
+    const auto previous = QAccessible::installUpdateHandler(RecordAnnouncement);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.frequency.toStdString());
+        announced.clear();
+        WidgetAs<QLineEdit>(frequency)->setText(c.frequency);
+        const bool boxShown = Click().has_value();
+        EXPECT_EQ(boxShown, c.frequency == u"abc"_s);
+        if (c.said.isEmpty()) {
+            EXPECT_TRUE(announced.empty()) << announced.front().second.toStdString();
+            continue;
+        }
+        ASSERT_EQ(announced.size(), 1u);
+        EXPECT_EQ(announced.front().first, WidgetOf(length));
+        EXPECT_EQ(announced.front().second, c.said);
+        EXPECT_EQ(WidgetOf(&form)->focusWidget(), focused) << "the focus stays where it was";
+    }
+    QAccessible::installUpdateHandler(previous);
+    EXPECT_TRUE(politeOnly);
+#else
+    GTEST_SKIP() << "Qt " << QT_VERSION_STR << " has no announcement to ask for";
+#endif
 }
 
 }  // namespace
