@@ -178,8 +178,9 @@ void StoreRounded(char* digits, int keep, bool up, int exponent10, TDecimalDigit
 // The one case left open is the boundary itself, a tie: precision+1 digits
 // ending in 5, which can stand for an exact value on either side of it.
 #ifdef QW_NO_FLOAT_TO_CHARS
-// Without the C++ library's shortest conversion the exact digits are taken
-// every time; this path only gets to the same digits sooner.
+// Without the C++ library's shortest conversion (or in wasm, where it weighs
+// too much) the exact digits are taken every time; this path only gets to
+// the same digits sooner.
 bool RoundShortest(double, int, TDecimalDigits&) { return false; }
 #else
 bool RoundShortest(double magnitude, int precision, TDecimalDigits& result)
