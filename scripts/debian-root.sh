@@ -69,16 +69,21 @@ chroot_do() {
 
 # What a root holds: the Linux suites' packages and what the release files
 # need of that release: in a Debian 12 root all of them, which a Debian 13
-# machine builds there; in a Debian 13 root the armhf package for 13.
-modes_of() { if [ "$1" = 12 ]; then echo linux release; else echo linux release-13; fi; }
+# machine builds there; in a Debian 13 root the armhf package for 13. Both
+# have the wasm32 build's, with its GMP, MPFR and Google Benchmark built in
+# the root's own cache (scripts/wasm-libs.sh), since a run has no network
+# for their sources.
+modes_of() { if [ "$1" = 12 ]; then echo linux release web; else echo linux release-13 web; fi; }
 
 setup_in_root() {
   local root="$1"
   shift
   mkdir -p "$root/opt/quarterwave-setup/scripts"
-  cp "$source_dir/scripts/setup.sh" "$source_dir/scripts/Packages.sh" "$root/opt/quarterwave-setup/scripts/"
+  cp "$source_dir/scripts/setup.sh" "$source_dir/scripts/Packages.sh" "$source_dir/scripts/wasm-libs.sh" \
+    "$root/opt/quarterwave-setup/scripts/"
   chroot_do "$root" bash /opt/quarterwave-setup/scripts/setup.sh "$@"
 }
+wasm_libs_in_root() { chroot_do "$1" bash /opt/quarterwave-setup/scripts/wasm-libs.sh "$2"; }
 
 # The root holds what this commit's set-up lists, and its packages are sound.
 root_is_ready() {
@@ -86,6 +91,7 @@ root_is_ready() {
   # shellcheck disable=SC2046
   [ -f "$root/.quarterwave-ready" ] && [ -x "$root/usr/bin/apt-get" ] &&
     setup_in_root "$root" check $(modes_of "$release") >/dev/null 2>&1 &&
+    wasm_libs_in_root "$root" check 2>/dev/null &&
     chroot_do "$root" sh -c '[ -z "$(dpkg --audit 2>&1)" ]' 2>/dev/null
 }
 
@@ -149,6 +155,11 @@ prepare() {
     if ! setup_in_root "$dir/root" check $(modes_of "$release") >>"$dir/setup.log" 2>&1; then
       tail -30 "$dir/setup.log" >&2
       die "the set-up failed in the Debian $release root; its log is $dir/setup.log"
+    fi
+    if ! wasm_libs_in_root "$dir/root" check 2>/dev/null; then
+      say "building GMP, MPFR and Google Benchmark for wasm32 in the Debian $release root (a few minutes, once)"
+      wasm_libs_in_root "$dir/root" build >>"$dir/setup.log" 2>&1 ||
+        { tail -30 "$dir/setup.log" >&2; die "the wasm32 libraries failed to build in the Debian $release root; its log is $dir/setup.log"; }
     fi
     chroot_do "$dir/root" apt-get clean
     touch "$dir/root/.quarterwave-ready"

@@ -8,6 +8,8 @@
 #   setup.sh release  what building the release files needs (scripts/release.sh)
 #   setup.sh release-13  what building and checking the armhf package for Debian
 #                     13 needs, which the release builds in a Debian 13 root
+#   setup.sh web      what the wasm32 build needs (scripts/test-web-digits.sh),
+#                     and the Debian sources scripts/wasm-libs.sh builds for it
 #   setup.sh check MODE...  lists what those modes would install; fails if anything
 set -euo pipefail
 
@@ -43,6 +45,13 @@ release_13_packages=(
   qt6-base-dev-tools g++-arm-linux-gnueabihf
   qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
 )
+# emscripten and node for the wasm32 build; the sources of the installed
+# GMP, MPFR and Google Benchmark are what scripts/wasm-libs.sh builds for
+# wasm32, and the native benchmarks are run beside it.
+web_packages=(
+  cmake ninja-build g++ make python3 dpkg-dev emscripten nodejs googletest
+  libgmp-dev libmpfr-dev libbenchmark-dev
+)
 # The Windows suites under Wine (scripts/test-windows.sh) and its signing
 # test, the roots of the other release and Debian's installation tester, all
 # installed before the test command's parts start side by side, each of which
@@ -63,8 +72,9 @@ packages_of() {
     linux) echo "${linux_packages[@]}" ;;
     release) echo "${release_packages[@]}" ;;
     release-13) echo "${release_13_packages[@]}" ;;
-    all) echo "${linux_packages[@]}" "${release_packages[@]}" "${machine_packages[@]}" ;;
-    *) echo "usage: setup.sh [run|linux|release|release-13|check MODE...]" >&2; exit 2 ;;
+    web) echo "${web_packages[@]}" ;;
+    all) echo "${linux_packages[@]}" "${release_packages[@]}" "${web_packages[@]}" "${machine_packages[@]}" ;;
+    *) echo "usage: setup.sh [run|linux|release|release-13|web|check MODE...]" >&2; exit 2 ;;
   esac
 }
 mode="${1:-all}"
@@ -87,6 +97,6 @@ case "$mode" in
       [ -f "$cache" ] && grep -qx 'CMAKE_GENERATOR:INTERNAL=Unix Makefiles' "$cache" || continue
       rm -rf "$cache" "$(dirname "$cache")/CMakeFiles"
     done
-    case "$mode" in run | release*) ;; *) ensure_ru_locale ;; esac
+    case "$mode" in run | release* | web) ;; *) ensure_ru_locale ;; esac
     ;;
 esac
