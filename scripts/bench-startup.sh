@@ -67,7 +67,7 @@ floor="$PWD/$build/bench/floor/StartupFloor"
 
 if wants wine; then
   source scripts/Packages.sh
-  install_missing g++-mingw-w64-i686 wine wine32:i386
+  install_missing g++-mingw-w64-i686 wine wine32:i386 wine32-preloader:i386
   windows=build/$preset-windows-i686
   # No suites in the benchmark's own tree: the program and its floor.
   cmake --preset windows-i686 -B "$windows" -DQW_BUILD_TESTS=OFF -DQW_STARTUP_MARKS="$marks" >/dev/null

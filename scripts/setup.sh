@@ -57,7 +57,7 @@ web_packages=(
 # installed before the test command's parts start side by side, each of which
 # would wait for apt.
 machine_packages=(
-  googletest wine wine64 wine32:i386
+  googletest wine wine64 wine32:i386 wine64-preloader wine32-preloader:i386
   debootstrap iproute2 piuparts
   osslsigncode openssl
   # The ARM builds' suites under qemu (scripts/test-arm.sh).

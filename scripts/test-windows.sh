@@ -19,8 +19,10 @@ done
 case "$repeat" in *[!0-9]*) echo "--repeat takes a whole number" >&2; exit 2 ;; esac
 
 source scripts/Packages.sh
-# 32-bit Wine runs the i686 build.
-install_missing cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64 wine32:i386 xvfb locales
+# 32-bit Wine runs the i686 build. Each loader with its preloader, which
+# reserves Wine's fixed addresses before Linux places the heap there.
+install_missing cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64 wine32:i386 \
+  wine64-preloader wine32-preloader:i386 xvfb locales
 # The exact reference the Windows build is checked against is built for this
 # machine: GMP has no mingw-w64 build.
 install_missing g++ libgmp-dev

@@ -103,6 +103,14 @@ enum class TDialogKey { Enter, Escape };
 // The key pressed in `control` of a shown form, focused first, as the
 // keyboard presses it.
 void PressIn(TWinControl& control, TDialogKey key);
+// Puts the focus on the control of a shown, active form, as a click does.
+void FocusOn(TWinControl& control);
+// Gives the activation to a window that is none of the form's, as a click
+// elsewhere on the screen does; whether the form is then inactive.
+bool TakeActivationAway(TForm& form);
+// The name of the control the focus is on once the form is the active
+// window again, activated as a click on its title bar activates it.
+std::string FocusOnceActive(TForm& form);
 // The field `label` names in the toolkit's own terms, the ones a screen
 // reader reads; nullptr for none.
 TWinControl* FieldNamedNatively(const TLabel& label);

@@ -746,6 +746,39 @@ TEST_F(FormContracts, EachPropertyOfADefinitionShows)
         std::printf("not shown by this toolkit: %s\n", notShown.c_str());
 }
 
+// A box takes the focus from the form and gives it back to the control that
+// had it, whether the form is active again at once or only when the user
+// comes back to it after the activation went elsewhere. Not the first
+// control of the tab order alone: that is where a form with no memory of
+// its focus would put it.
+TEST_F(FormContracts, TheFocusComesBackToWhereTheBoxFoundIt)
+{
+    TProbeForm form(ProbeDefinition({{"Edit1", "Left = 8\nWidth = 60\nHeight = 21"},
+                                     {"Edit2", "Left = 8\nTop = 30\nWidth = 60\nHeight = 21"},
+                                     {"ComboBox1", "Left = 8\nTop = 60\nWidth = 60\nHeight = 21"},
+                                     {"Button1", "Left = 8\nTop = 90"}}));
+    form.Show();
+    struct TRow {
+        TWinControl* control;
+        bool awayAfterTheBox;
+    } const rows[] = {
+        {form.Edit2, false}, {form.Button1, false}, {form.ComboBox1, false},
+        {form.Edit2, true},  {form.Button1, true},  {form.ComboBox1, true},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.control->Name + (row.awayAfterTheBox ? ", the activation away after the box" : ""));
+        form_contracts::FocusOn(*row.control);
+        ASSERT_EQ(form_contracts::FocusOnceActive(form), row.control->Name) << "the focus did not go there";
+        const auto boxes = form_contracts::BoxesShownBy(
+            [&] { MessageBoxA(form.Handle(), "Проверте правильность данных", "Внимание!!!", MB_OK); });
+        ASSERT_EQ(boxes.size(), 1u);
+        if (row.awayAfterTheBox) {
+            ASSERT_TRUE(form_contracts::TakeActivationAway(form)) << "the form is still active";
+        }
+        EXPECT_EQ(form_contracts::FocusOnceActive(form), row.control->Name);
+    }
+}
+
 TEST(ProgramName, IsTheRunningFilesNameWithoutItsExtension)
 {
     EXPECT_EQ(vcl::ProgramName(), AnsiString("FormContractsTest"));

@@ -196,6 +196,32 @@ void PressIn(TWinControl& control, TDialogKey key)
     QCoreApplication::processEvents();
 }
 
+void FocusOn(TWinControl& control)
+{
+    qt_testing::Activate(Widget(control)->window());
+    Widget(control)->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+}
+
+// Another window of the application is activated and goes: the offscreen
+// platform then activates none.
+bool TakeActivationAway(TForm& form)
+{
+    auto elsewhere = std::make_unique<QWidget>();
+    elsewhere->resize(8, 8);
+    elsewhere->show();
+    qt_testing::Activate(elsewhere.get());
+    elsewhere.reset();
+    QCoreApplication::processEvents();
+    return QApplication::activeWindow() != Widget(form);
+}
+
+std::string FocusOnceActive(TForm& form)
+{
+    qt_testing::Activate(Widget(form));
+    return NameOf(form, QApplication::focusWidget());
+}
+
 TWinControl* FieldNamedNatively(const TLabel& label)
 {
     const QWidget* buddy = vcl::qt::WidgetAs<QLabel>(&label)->buddy();

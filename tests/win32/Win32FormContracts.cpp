@@ -103,6 +103,21 @@ std::string NameOf(const TForm& form, HWND hwnd)
     return hwnd != nullptr ? "another window" : "nothing";
 }
 
+// Pumps until the condition holds, waking for each new message; false if it
+// never does.
+bool PumpUntil(const std::function<bool()>& holds)
+{
+    const ULONGLONG until = GetTickCount64() + 5000;
+    while (!holds()) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= until)
+            return false;
+        MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        win32_testing::Pump();
+    }
+    return true;
+}
+
 }  // namespace
 
 void StartToolkit() { Application->Initialize(); }
@@ -273,6 +288,29 @@ void PressIn(TWinControl& control, TDialogKey key)
         hwnd = edit;
     SetFocus(hwnd);
     KeyDown(hwnd, key == TDialogKey::Enter ? VK_RETURN : VK_ESCAPE);
+}
+
+void FocusOn(TWinControl& control)
+{
+    SetFocus(WindowOf(control));
+    win32_testing::Pump();
+}
+
+// As Wine's X11 driver does when the X focus leaves the program's windows:
+// the desktop becomes the foreground window.
+bool TakeActivationAway(TForm& form)
+{
+    SetForegroundWindow(GetDesktopWindow());
+    return PumpUntil([&] { return GetActiveWindow() != WindowOf(form); });
+}
+
+std::string FocusOnceActive(TForm& form)
+{
+    HWND hwnd = WindowOf(form);
+    if (GetActiveWindow() != hwnd)
+        SetForegroundWindow(hwnd);
+    PumpUntil([&] { return GetActiveWindow() == hwnd; });
+    return NameOf(form, GetFocus());
 }
 
 const bool StartupFailureShowsABox = true;

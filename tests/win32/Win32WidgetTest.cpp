@@ -188,6 +188,24 @@ protected:
         Pump();
     }
 
+    // Whether the focus is on `control` once the form is the active window
+    // again. The box hands the activation back to the form as it closes,
+    // and the form the focus to the control that had it; but Wine's X11
+    // driver, with no window manager, may hand the foreground to the
+    // desktop a moment later (docs/PLATFORMS.md). The user would then click
+    // the window, and so does this; a window of our own that took the
+    // activation is not let off.
+    bool FocusComesBackTo(HWND control) const
+    {
+        return PumpUntil([&] {
+            DWORD process = 0;
+            GetWindowThreadProcessId(GetForegroundWindow(), &process);
+            if (process != GetCurrentProcessId())
+                SetForegroundWindow(form->Handle());
+            return GetFocus() == control;
+        });
+    }
+
     HWND ComboEdit() const
     {
         COMBOBOXINFO info{};
@@ -231,8 +249,7 @@ TEST_P(KeyboardPath, LeavesTheUnitAndLengthOfTheRow)
         EXPECT_TRUE(boxes[0].shown.okFocused) << "OK does not have the focus when the box opens";
         EXPECT_TRUE(boxes[0].closedByKey) << "the key did not close the box";
         EXPECT_EQ(Narrow(Text(form->Edit2->Handle())), Narrow(earlier));
-        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == form->Button1->Handle(); }))
-            << "the focus did not come back to Button1";
+        EXPECT_TRUE(FocusComesBackTo(form->Button1->Handle())) << "the focus did not come back to Button1";
     } else {
         EXPECT_EQ(boxes.size(), 0u);
         EXPECT_EQ(Narrow(Text(form->Edit2->Handle())),
@@ -242,6 +259,24 @@ TEST_P(KeyboardPath, LeavesTheUnitAndLengthOfTheRow)
 
 INSTANTIATE_TEST_SUITE_P(Win32, KeyboardPath, ::testing::ValuesIn(keyboard_paths::Paths()),
                          [](const ::testing::TestParamInfo<TKeyPath>& info) { return std::string(info.param.name); });
+
+// The order of activation Wine's X11 driver gave under load: the box closed
+// and Button1 had the focus again, then the X focus-out of the box's opening,
+// handled late, made the desktop the foreground window. The form holds on
+// to Button1 for when it is active again.
+TEST_F(TForm1Window, TheFocusComesBackToButton1AfterTheDesktopTookTheForeground)
+{
+    form->Edit1->Text = "abc";
+    SetFocus(form->Button1->Handle());
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == form->Button1->Handle(); }));
+    dismissWith = TKey::Escape;
+    Press(VK_RETURN);
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == form->Button1->Handle(); }));
+    ASSERT_TRUE(SetForegroundWindow(GetDesktopWindow()));
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() != form->Handle(); })) << "the form is still active";
+    EXPECT_TRUE(FocusComesBackTo(form->Button1->Handle())) << "the focus did not come back to Button1";
+}
 
 // ---- Fonts ------------------------------------------------------------------
 

@@ -47,28 +47,14 @@ case "$1" in
     shift
     set -- "C:\\windows\\syswow64\\${program%.exe}.exe" "$@" ;;
 esac
-# A suite's listing of its cases, which the build runs for ctest. In one
-# of a few runs of the whole test command, one listing under Wine has exited
-# 1 having printed nothing, and never again when run by hand. The listing is
-# no test, so it is run once more; each run is traced, and a failed run's
-# trace is shown, for the cause to be found.
-if [ "${2:-}" = --gtest_list_tests ]; then
-  listing="$(mktemp)"
-  trace="$(mktemp)"
-  trap 'rm -f "$listing" "$trace"' EXIT
-  for attempt in 1 2; do
-    rc=0
-    WINEDEBUG="-all,${QW_WINE_TRACE:-+process,+seh,+loaddll}" "$loader" "$@" >"$listing" 2>"$trace" || rc=$?
-    if [ "$rc" -eq 0 ]; then
-      # The suite's own words on standard error, without Wine's.
-      grep -a -v -E '^[0-9a-f]{4,}:(trace|warn|err|fixme):' "$trace" >&2 || true
-      break
-    fi
-    echo "wine-run.sh: listing the cases of $1 exited $rc, run $attempt of 2; the end of Wine's trace:" >&2
-    tail -n 60 "$trace" >&2
-  done
-  cat "$listing"
-  exit "$rc"
+# Without its preloader a loader reserves Wine's fixed addresses only once
+# Linux has placed the heap, which this kernel spreads over a gigabyte for a
+# 64-bit program: in one start of some hundreds the heap is where the
+# shared user data page goes, and the program ends at once with exit code 1
+# and Wine's one error line, which WINEDEBUG=-all hides.
+if [ ! -e "$loader-preloader" ]; then
+  echo "wine-run.sh: $loader-preloader is missing (Debian's wine64-preloader, wine32-preloader:i386)" >&2
+  exit 1
 fi
 # QW_WINE_TRACE names Wine's debug channels (+process,+loaddll, ...) to
 # trace each run with, into a file of its own under QW_WINE_TRACE_DIR that is
