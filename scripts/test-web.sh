@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The browser edition in real browsers: builds the page with the machine's
+# emscripten (Debian 12's 3.1.6 or 13's 3.1.69) against the wasm GMP and
+# MPFR of scripts/wasm-libs.sh, then drives it in Debian's headless Chromium
+# and Firefox with puppeteer-core (tests/web/e2e.mjs): the layout, the
+# texts, the tab order, the calculation, the message box, the separator,
+# and every row of the keyboard path table of the desktop suites. Installs
+# what is missing; the npm packages are those tests/web/package-lock.json
+# pins. Ends with the suite's line "N passed, N failed".
+#   bash scripts/test-web.sh [--browser chromium|firefox] [--shots DIR]
+#   bash scripts/debian-root.sh run 13 -- bash scripts/test-web.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+browsers=()
+shots=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --browser) browsers+=(--browser "${2:?--browser needs chromium or firefox}"); shift 2 ;;
+    --shots) shots="${2:?--shots needs a folder}"; shift 2 ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+
+source scripts/Packages.sh
+packages=(cmake ninja-build g++ emscripten chromium firefox-esr nodejs)
+# npm comes with nodejs where node is not Debian's own.
+command -v npm >/dev/null || packages+=(npm)
+install_missing "${packages[@]}"
+
+prefix="${QW_WASM_PREFIX:-}"
+if [ -z "$prefix" ]; then
+  prefix="$(bash scripts/wasm-libs.sh build)"
+fi
+[ -f "$prefix/lib/libmpfr.a" ] || { echo "test-web: no wasm MPFR under $prefix" >&2; exit 1; }
+
+version="$(emcc -dumpversion)"
+build="build/web-$version"
+emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS="-fexceptions -I$prefix/include" -DCMAKE_EXE_LINKER_FLAGS="-fexceptions -L$prefix/lib" \
+  >"$build.configure.log" 2>&1 || { tail -20 "$build.configure.log" >&2; exit 1; }
+cmake --build "$build" -j "${QW_JOBS:-6}"
+
+# The desktop suites' keyboard paths, for the page's suite.
+mkdir -p "$build/web-tests"
+g++ -std=c++20 -Wall -Wextra -Werror -I. -o "$build/web-tests/KeyboardPathsJson" tests/web/KeyboardPathsJson.cpp
+"$build/web-tests/KeyboardPathsJson" >"$build/web-tests/paths.json"
+
+(cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; })
+node tests/web/e2e.mjs --site "$build/app" --paths "$build/web-tests/paths.json" --dfm app/Unit1.dfm \
+  ${browsers[@]+"${browsers[@]}"} ${shots:+--shots "$shots"}
