@@ -29,6 +29,12 @@ packages=(cmake ninja-build g++ emscripten chromium firefox-esr nodejs)
 command -v npm >/dev/null || packages+=(npm)
 install_missing "${packages[@]}"
 
+# emcc's JavaScript optimiser needs Debian's acorn, which a node from
+# elsewhere (NodeSource's) does not look for where Debian keeps it.
+if ! node -e "require.resolve('acorn')" 2>/dev/null; then
+  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+fi
+
 prefix="${QW_WASM_PREFIX:-}"
 if [ -z "$prefix" ]; then
   prefix="$(bash scripts/wasm-libs.sh build)"

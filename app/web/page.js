@@ -24,3 +24,7 @@ function fitToScreen() {
 }
 
 window.addEventListener('resize', fitToScreen);
+
+// Kept for the next visit, with the network or without.
+if ('serviceWorker' in navigator)
+  navigator.serviceWorker.register('sw.js');

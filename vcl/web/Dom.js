@@ -59,12 +59,14 @@ mergeInto(LibraryManager.library, {
     },
 
     // ---- The unit box: an editable field with a list, as the desktop's ----
-    comboText: function (control) { return control.input.value; },
+    // Named by the unit it shows, as the desktop's box is.
+    nameCombo: function (control) { control.input.setAttribute('aria-label', control.input.value); },
     // The item whose text is exactly the field's, from 0; -1 for none.
     exactItem: function (control) { return control.items.indexOf(control.input.value); },
     showItem: function (control, index) {
       control.input.value = control.items[index];
       control.input.select();
+      QW.nameCombo(control);
     },
     highlight: function (control, index) {
       control.highlighted = index;
@@ -93,6 +95,7 @@ mergeInto(LibraryManager.library, {
       if (!keep) {
         control.input.value = control.beforeOpen;
         control.input.select();
+        QW.nameCombo(control);
       }
       QW.highlight(control, -1);
     },
@@ -185,7 +188,10 @@ mergeInto(LibraryManager.library, {
       control.highlighted = -1;
       control.autoComplete = true;
       input.addEventListener('keydown', function (event) { QW.comboKeys(control, event); });
-      input.addEventListener('input', function (event) { QW.complete(control, event); });
+      input.addEventListener('input', function (event) {
+        QW.complete(control, event);
+        QW.nameCombo(control);
+      });
       input.addEventListener('blur', function () { QW.closeList(control, true); });
       drop.addEventListener('mousedown', function (event) {
         event.preventDefault();
@@ -318,6 +324,8 @@ mergeInto(LibraryManager.library, {
       // A new text shows from its first character.
       control.input.setSelectionRange(0, 0);
       control.input.scrollLeft = 0;
+      if (control.kind === 4)
+        QW.nameCombo(control);
     } else {
       control.root.textContent = text;
     }
