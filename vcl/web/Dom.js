@@ -3,6 +3,7 @@
 // the qw_dom_* imports; the page reaches C++ through the exported
 // qw_web_event and qw_web_language_changed.
 mergeInto(LibraryManager.library, {
+  $QW__deps: ['malloc'],
   $QW: {
     controls: [null],  // by id; 0 is no control
     boxOpen: false,
@@ -14,6 +15,12 @@ mergeInto(LibraryManager.library, {
       var text = '';
       for (var i = 0; i < units.length; i += 4096)
         text += String.fromCharCode.apply(null, units.subarray(i, i + 4096));
+      return text;
+    },
+    readAscii: function (pointer) {
+      var text = '';
+      while (HEAPU8[pointer] !== 0)
+        text += String.fromCharCode(HEAPU8[pointer++]);
       return text;
     },
     write16: function (text, lengthOut) {
@@ -348,7 +355,7 @@ mergeInto(LibraryManager.library, {
   qw_dom_set_font__deps: ['$QW'],
   qw_dom_set_font: function (id, family, size, bold, italic, underline, strikeOut, color) {
     var style = QW.controls[id].root.style;
-    style.fontFamily = UTF8ToString(family);
+    style.fontFamily = QW.readAscii(family);
     style.fontSize = size + 'px';
     style.fontWeight = bold ? 'bold' : 'normal';
     style.fontStyle = italic ? 'italic' : 'normal';
@@ -358,7 +365,7 @@ mergeInto(LibraryManager.library, {
     if (strikeOut)
       lines.push('line-through');
     style.textDecoration = lines.length > 0 ? lines.join(' ') : 'none';
-    style.color = UTF8ToString(color);
+    style.color = QW.readAscii(color);
   },
 
   // Back to the parent's font: the element inherits it.
@@ -370,7 +377,7 @@ mergeInto(LibraryManager.library, {
 
   qw_dom_set_color__deps: ['$QW'],
   qw_dom_set_color: function (id, color) {
-    QW.controls[id].root.style.backgroundColor = UTF8ToString(color);
+    QW.controls[id].root.style.backgroundColor = QW.readAscii(color);
   },
 
   qw_dom_set_visible__deps: ['$QW'],
