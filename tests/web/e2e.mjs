@@ -35,22 +35,26 @@ const table = JSON.parse(fs.readFileSync(options.paths, 'utf8'));
 const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.css': 'text/css', '.ico': 'image/x-icon', '.json': 'application/manifest+json', '.webmanifest':
   'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png'};
-const served = [];
-const server = http.createServer((request, response) => {
-  const url = new URL(request.url, 'http://localhost');
-  served.push(url.pathname);
-  const file = path.join(options.site, url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname));
-  if (!file.startsWith(path.resolve(options.site)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-    'Cache-Control': 'no-cache'});
-  response.end(fs.readFileSync(file));
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+function serve(site) {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://localhost');
+    const file = path.join(site, url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname));
+    if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-cache'});
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    origin: `http://127.0.0.1:${server.address().port}`,
+    close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
+  })));
+}
+const site = await serve(path.resolve(options.site));
+const origin = site.origin;
 
 // ---- The form as the definition lays it out --------------------------------
 
@@ -130,10 +134,10 @@ async function state(page) {
   });
 }
 
-async function openPage(browser, violations, foreign) {
+async function openPage(browser, violations, foreign, at = origin) {
   const page = await browser.newPage();
   page.on('request', (request) => {
-    if (!request.url().startsWith(origin) && !request.url().startsWith('data:'))
+    if (!request.url().startsWith(at) && !request.url().startsWith('data:'))
       foreign.push(request.url());
   });
   page.on('console', (message) => {
@@ -146,7 +150,7 @@ async function openPage(browser, violations, foreign) {
       window.qwViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
     });
   });
-  await page.goto(`${origin}/index.html`);
+  await page.goto(`${at}/index.html`);
   await page.waitForSelector('.qw-form:not([hidden])');
   await page.waitForFunction(() => document.activeElement && document.activeElement.classList.contains('qw-edit'));
   return page;
@@ -373,6 +377,37 @@ function cases(browserName) {
     });
   }
 
+  add('after one visit it opens and calculates with the server gone', async (page, browser, violations, foreign) => {
+    // A server of its own: the service worker belongs to its origin.
+    const own = await serve(path.resolve(options.site));
+    const first = await openPage(browser, violations, foreign, own.origin);
+    await first.waitForFunction(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      return registration.active !== null && (await caches.keys()).length === 1;
+    }, {timeout: 15000});
+    await own.close();
+    await first.reload();
+    await first.waitForSelector('.qw-form:not([hidden])');
+    await first.waitForFunction(() => document.activeElement && document.activeElement.classList.contains('qw-edit'));
+    await first.keyboard.type('145');
+    await focusButton(first);
+    await first.keyboard.press(' ');
+    equal((await state(first)).edit2, '0,517241379310345', 'the length offline');
+    await first.close();
+  });
+
+  if (browserName === 'chromium') {
+    add('Chromium finds it installable', async (page) => {
+      const session = await page.createCDPSession();
+      const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+      equal(installabilityErrors, [], 'installability errors');
+      const {url, errors, data} = await session.send('Page.getAppManifest');
+      check(url.endsWith('/manifest.webmanifest'), `manifest ${url}`);
+      equal(errors, [], 'manifest errors');
+      equal(JSON.parse(data).name, 'Расчет длинны антены', 'the app\'s name');
+    });
+  }
+
   if (options.shots && browserName === 'chromium') {
     add('screenshots at 1x, scaled, and of the message box', async (page, browser) => {
       fs.mkdirSync(options.shots, {recursive: true});
@@ -420,7 +455,7 @@ for (const browserName of options.browsers) {
     let page = null;
     try {
       page = await openPage(browser, violations, foreign);
-      await c.run(page, browser);
+      await c.run(page, browser, violations, foreign);
       const reported = await page.evaluate(() => window.qwViolations || []);
       equal(reported.concat(violations), [], 'Content-Security-Policy violations');
       equal(foreign, [], 'requests for other sites');
@@ -436,6 +471,6 @@ for (const browserName of options.browsers) {
   await browser.close();
   fs.rmSync(profile, {recursive: true, force: true});
 }
-server.close();
+await site.close();
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 && passed > 0 ? 0 : 1);
