@@ -24,29 +24,13 @@ while [ $# -gt 0 ]; do
 done
 
 source scripts/Packages.sh
-packages=(cmake ninja-build g++ emscripten chromium firefox-esr nodejs)
+packages=(cmake make g++ emscripten chromium firefox-esr nodejs)
 # npm comes with nodejs where node is not Debian's own.
 command -v npm >/dev/null || packages+=(npm)
 install_missing "${packages[@]}"
 
-# emcc's JavaScript optimiser needs Debian's acorn, which a node from
-# elsewhere (NodeSource's) does not look for where Debian keeps it.
-if ! node -e "require.resolve('acorn')" 2>/dev/null; then
-  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-fi
-
-prefix="${QW_WASM_PREFIX:-}"
-if [ -z "$prefix" ]; then
-  prefix="$(bash scripts/wasm-libs.sh build)"
-fi
-[ -f "$prefix/lib/libmpfr.a" ] || { echo "test-web: no wasm MPFR under $prefix" >&2; exit 1; }
-
-version="$(emcc -dumpversion)"
-build="build/web-$version"
-emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="-fexceptions -I$prefix/include" -DCMAKE_EXE_LINKER_FLAGS="-fexceptions -L$prefix/lib" \
-  >"$build.configure.log" 2>&1 || { tail -20 "$build.configure.log" >&2; exit 1; }
-cmake --build "$build" -j "${QW_JOBS:-6}"
+site="$(bash scripts/build-web.sh)"
+build="$(dirname "$site")"
 
 # The desktop suites' keyboard paths, for the page's suite.
 mkdir -p "$build/web-tests"
@@ -54,5 +38,5 @@ g++ -std=c++20 -Wall -Wextra -Werror -I. -o "$build/web-tests/KeyboardPathsJson"
 "$build/web-tests/KeyboardPathsJson" >"$build/web-tests/paths.json"
 
 (cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; })
-node tests/web/e2e.mjs --site "$build/app" --paths "$build/web-tests/paths.json" --dfm app/Unit1.dfm \
+node tests/web/e2e.mjs --site "$site" --paths "$build/web-tests/paths.json" --dfm app/Unit1.dfm \
   ${browsers[@]+"${browsers[@]}"} ${shots:+--shots "$shots"}
