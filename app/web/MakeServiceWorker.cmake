@@ -1,6 +1,7 @@
-# cmake -DSITE=dir -DTEMPLATE=sw.js.in -DPROJECT_VERSION=x.y.z -DFILES="a;b" -P MakeServiceWorker.cmake
+# cmake -DSITE=dir -DTEMPLATE=sw.js.in -DPROJECT_VERSION=x.y.z -DFILES="a|b" -P MakeServiceWorker.cmake
 # Writes SITE/sw.js to keep FILES, under a cache named by the version and
 # by their contents, so that a new build replaces an old one's cache.
+string(REPLACE "|" ";" FILES "${FILES}")
 set(hashes "")
 set(list "\"./\"")
 foreach(file IN LISTS FILES)

@@ -1,9 +1,10 @@
-# cmake -DOUTPUT=file.cpp -DRESOURCES="NAME=path;NAME=path" -P EmbedResources.cmake
+# cmake -DOUTPUT=file.cpp -DRESOURCES="NAME=path|NAME=path" -P EmbedResources.cmake
 # Writes a C++ file that registers each file's bytes under its name with the
 # web backend (Resources.cpp), as a resource script does for Windows.
 set(code "// Generated from the program's resource files; do not edit.\n")
 string(APPEND code "namespace vcl::web {\nvoid RegisterResource(const char* name, const unsigned char* bytes, unsigned long size);\n}\n")
 string(APPEND code "namespace {\n")
+string(REPLACE "|" ";" RESOURCES "${RESOURCES}")
 set(index 0)
 foreach(entry IN LISTS RESOURCES)
   string(FIND "${entry}" "=" eq)
