@@ -178,10 +178,13 @@ async function waitForBox(page, open) {
 // Moves the focus to Button1 as a user would: Tab forward, or back from
 // the unit box, which comes after it.
 async function focusButton(page) {
-  for (let i = 0; i < 5; ++i) {
+  for (let i = 0; i < 6; ++i) {
     const focus = (await state(page)).focus;
-    if (focus === 'Button1') return;
-    if (focus === 'ComboBox1') {
+    const inPage = await page.evaluate(() => document.hasFocus());
+    if (focus === 'Button1' && inPage) return;
+    // Tab from the last control leaves the page for the browser's own
+    // controls; Shift+Tab comes back to it.
+    if (focus === 'ComboBox1' || !inPage) {
       await page.keyboard.down('Shift');
       await page.keyboard.press('Tab');
       await page.keyboard.up('Shift');
@@ -254,13 +257,21 @@ function cases(browserName) {
     equal(fonts.edit, {size: '11px', bold: false}, 'edit font');
   });
 
-  add('Tab walks Edit1, Edit2, Button1, ComboBox1', async (page) => {
+  add('Tab walks Edit1, Edit2, Button1, ComboBox1, and round', async (page) => {
     const order = [(await state(page)).focus];
     for (let i = 0; i < 3; ++i) {
       await page.keyboard.press('Tab');
       order.push((await state(page)).focus);
     }
     equal(order, ['Edit1', 'Edit2', 'Button1', 'ComboBox1'], 'focus order');
+    // Round again, as in the desktop's window, and back.
+    await page.keyboard.press('Tab');
+    const wrapped = [(await state(page)).focus];
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    wrapped.push((await state(page)).focus);
+    equal(wrapped, ['Edit1', 'ComboBox1'], 'Tab past the last control and Shift+Tab past the first');
   });
 
   add('typed, picked with the mouse, calculated with a click', async (page) => {
@@ -336,12 +347,25 @@ function cases(browserName) {
   });
 
   add('a pasted line break ends the text, as in the system\'s field', async (page) => {
+    // Through the browser's own clipboard: copied from a scratch text area
+    // and pasted into Edit1 with the keys.
     await page.evaluate(() => {
-      const input = document.querySelector('input.qw-edit');
-      const data = new DataTransfer();
-      data.setData('text/plain', '145\r\n2');
-      input.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+      const scratch = document.createElement('textarea');
+      scratch.id = 'scratch';
+      scratch.value = '145\r\n2';
+      document.body.appendChild(scratch);
+      scratch.select();
     });
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await page.evaluate(() => {
+      document.getElementById('scratch').remove();
+      document.querySelector('input.qw-edit').focus();
+    });
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyV');
+    await page.keyboard.up('Control');
     equal((await state(page)).edit1, '145', 'pasted text');
   });
 

@@ -245,6 +245,22 @@ mergeInto(LibraryManager.library, {
       root.className = 'qw-form';
       root.hidden = true;
       root.addEventListener('keydown', function (event) {
+        // Tab goes round the form's controls, as in a window of the desktop,
+        // rather than on to the browser's own.
+        if (event.key === 'Tab' && !event.altKey && !event.ctrlKey && !event.metaKey) {
+          var stops = Array.prototype.filter.call(root.querySelectorAll('input, button'), function (element) {
+            return !element.disabled && element.offsetParent !== null;
+          });
+          var at = stops.indexOf(document.activeElement);
+          if (stops.length > 0 && at === (event.shiftKey ? 0 : stops.length - 1)) {
+            event.preventDefault();
+            var next = stops[event.shiftKey ? stops.length - 1 : 0];
+            next.focus();
+            if (next.select)
+              next.select();
+          }
+          return;
+        }
         // Enter and Escape are the form's dialog keys, unless the focused
         // control takes them: a button takes Enter itself.
         var enter = event.key === 'Enter';

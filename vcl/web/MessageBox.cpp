@@ -36,10 +36,33 @@ EM_ASYNC_JS(void, qw_dom_message_box, (const char16_t* text, int textLength, con
         dialog.appendChild(title);
         dialog.appendChild(message);
         dialog.appendChild(buttons);
-        ok.addEventListener('click', function() { dialog.close(); });
-        dialog.addEventListener('close', function() {
+        // OK and Escape close it; whatever else closes it (the browser may)
+        // ends the wait as well, once.
+        var closed = false;
+        var finish = function() {
+            if (closed)
+                return;
+            closed = true;
+            if (dialog.open)
+                dialog.close();
             dialog.remove();
             resolve();
+        };
+        ok.addEventListener('click', finish);
+        dialog.addEventListener('cancel', function(event) {
+            event.preventDefault();
+            finish();
+        });
+        dialog.addEventListener('close', finish);
+        // A click beside the button, or outside the box, leaves the focus on
+        // OK, as the system's box keeps it.
+        dialog.addEventListener('mousedown', function(event) {
+            if (event.target !== ok)
+                event.preventDefault();
+        });
+        dialog.addEventListener('focusin', function(event) {
+            if (event.target !== ok)
+                ok.focus();
         });
         document.body.appendChild(dialog);
         dialog.showModal();
