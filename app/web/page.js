@@ -11,9 +11,10 @@ function fitToScreen() {
   var form = screen.firstElementChild;
   if (!form)
     return;
+  // The margin round the form scales with it.
   var margin = 8;
-  var fit = Math.min((window.innerWidth - 2 * margin) / form.offsetWidth,
-    (window.innerHeight - 2 * margin) / form.offsetHeight);
+  var fit = Math.min(window.innerWidth / (form.offsetWidth + 2 * margin),
+    window.innerHeight / (form.offsetHeight + 2 * margin));
   var phone = window.matchMedia('(pointer: coarse)').matches || window.innerWidth < 480;
   var scale = phone ? fit : Math.min(1, fit);
   scale = Math.max(scale, 0.25);

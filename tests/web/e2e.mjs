@@ -452,10 +452,17 @@ function cases(browserName) {
       await new Promise((resolve) => setTimeout(resolve, 200));
       const box = await phone.evaluate(() => {
         const r = document.querySelector('.qw-form').getBoundingClientRect();
-        return {left: r.left, right: r.right, width: r.width, viewport: window.innerWidth};
+        const field = document.querySelector('input.qw-edit').getBoundingClientRect();
+        return {left: r.left, right: r.right, width: r.width, height: r.height, viewport: window.innerWidth,
+          fieldLeft: field.left - r.left, fieldWidth: field.width,
+          scrolls: document.documentElement.scrollWidth > window.innerWidth};
       });
-      check(box.left >= 0 && box.right <= box.viewport && box.width > 160 * 1.5,
+      // All of it on the screen, larger, and every control where it was, in proportion.
+      const scale = box.width / 160;
+      check(box.left >= 0 && box.right <= box.viewport && !box.scrolls && scale > 1.5,
         `the form on a phone: ${JSON.stringify(box)}`);
+      check(Math.abs(box.height / 88 - scale) < 0.01 && Math.abs(box.fieldLeft / 20 - scale) < 0.05 &&
+        Math.abs(box.fieldWidth / 69 - scale) < 0.05, `the form scaled unevenly: ${JSON.stringify(box)}`);
       await phone.screenshot({path: path.join(options.shots, 'web-phone.png')});
       await phone.close();
     });
