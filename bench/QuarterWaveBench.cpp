@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <locale.h>
 #include <string>
@@ -52,7 +53,8 @@ void BM_FloatToStr(benchmark::State& state)
 }
 BENCHMARK(BM_FloatToStr);
 
-// The floor: read with strtold, compute in extended, write with to_chars.
+// The floor: read with strtold, compute in long double, write with to_chars
+// (snprintf where the C++ library has no floating-point to_chars).
 void BM_Floor_strtold_to_chars(benchmark::State& state)
 {
     std::size_t i = 0;
@@ -60,8 +62,13 @@ void BM_Floor_strtold_to_chars(benchmark::State& state)
     for (auto _ : state) {
         const long double f = std::strtold(FrequenciesC[i].c_str(), nullptr) * 1000000.0L;
         const double length = static_cast<double>(300000000.0L / static_cast<double>(f) / 4);
+#ifdef QW_NO_FLOAT_TO_CHARS
+        const int n = std::snprintf(buffer, sizeof buffer, "%.15g", length);
+        benchmark::DoNotOptimize(std::string(buffer, static_cast<std::size_t>(n)));
+#else
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, length, std::chars_format::general, 15);
         benchmark::DoNotOptimize(std::string(buffer, r.ptr));
+#endif
         i = (i + 1) % FrequenciesC.size();
     }
 }

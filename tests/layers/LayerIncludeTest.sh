@@ -18,5 +18,6 @@ try calc/QuarterWave.h || { echo "FAIL: calc cannot include its own header:"; ca
 if try vcl/forms/Forms.h; then
     echo "FAIL: calc sees the forms part"; exit 1
 fi
-grep -q "vcl/forms/Forms.h: No such file" "$work/err" || { echo "FAIL: not a missing file:"; cat "$work/err"; exit 1; }
+# gcc's words, then clang's.
+grep -qE "vcl/forms/Forms.h: No such file|'vcl/forms/Forms.h' file not found" "$work/err" || { echo "FAIL: not a missing file:"; cat "$work/err"; exit 1; }
 echo "calc sees vcl/rtl and calc, not vcl/forms"

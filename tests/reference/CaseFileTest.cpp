@@ -54,9 +54,8 @@ TEST(CaseFile, RefusesWhatIsNotALine)
         ",\tplain\t\\xC\t145\t0,5",         // an escape cut short
         ",\tplain\t\\xcc\t145\t0,5",        // lower-case hex is never written
         ",\tplain\t\\y41\t145\t0,5",        // no such escape
-        ",\tplain\tunit\t14\x01"
-        "5\t0,5",                        // a raw control byte
-        ",\tplain\tunit\t145\t0,5\xC3",  // a raw high byte
+        ",\tplain\tunit\t14\0015\t0,5",     // a raw control byte (\001, then 5)
+        ",\tplain\tunit\t145\t0,5\xC3",     // a raw high byte
     };
     for (const char* line : lines)
         EXPECT_FALSE(differential::ParseLine(line).has_value()) << differential::Encode(line);

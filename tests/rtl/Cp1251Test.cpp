@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vcl/rtl/Cp1251Table.h"
+
 namespace {
 
 using vcl::Cp1251ToUtf16;
@@ -30,6 +32,16 @@ TEST(Cp1251, EveryByteButOneRoundTrips)
     EXPECT_EQ(Cp1251ToUtf16("\x98"), u"\uFFFD");
     EXPECT_EQ(Cp1251ToUtf16("\x88\xB9"), u"\u20AC\u2116");
 }
+
+#ifndef __EMSCRIPTEN__
+// The table a wasm build converts with, against the system's converter.
+TEST(Cp1251, OwnTableAgreesWithTheSystemsConverter)
+{
+    for (int i = 0; i < 128; ++i)
+        EXPECT_EQ(Cp1251ToUtf16(AnsiString(1, static_cast<char>(0x80 + i))), std::u16string(1, vcl::Cp1251Upper[i]))
+            << "byte " << 0x80 + i;
+}
+#endif
 
 TEST(Cp1251, CharactersOutsideBecomeOneQuestionMarkEach)
 {

@@ -177,6 +177,11 @@ void StoreRounded(char* digits, int keep, bool up, int exponent10, TDecimalDigit
 // back too, so no rounding boundary of `precision` digits separates the two.
 // The one case left open is the boundary itself, a tie: precision+1 digits
 // ending in 5, which can stand for an exact value on either side of it.
+#ifdef QW_NO_FLOAT_TO_CHARS
+// Without the C++ library's shortest conversion the exact digits are taken
+// every time; this path only gets to the same digits sooner.
+bool RoundShortest(double, int, TDecimalDigits&) { return false; }
+#else
 bool RoundShortest(double magnitude, int precision, TDecimalDigits& result)
 {
     if (precision < 15)
@@ -200,6 +205,7 @@ bool RoundShortest(double magnitude, int precision, TDecimalDigits& result)
     StoreRounded(digits, precision, digits[precision] >= '5', exponent10, result);
     return true;
 }
+#endif
 
 // Every decimal digit of significand x 2^exponent, exactly: the integer
 // significand x 2^exponent, or significand x 5^-exponent scaled by

@@ -6,6 +6,10 @@
 
 #ifdef _WIN32
 #include "vcl/rtl/WindowsApi.h"
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include <string>
 #else
 #include <unistd.h>
 
@@ -13,6 +17,25 @@
 #include <string>
 
 #include "vcl/rtl/Utf16.h"
+#endif
+
+#ifdef __EMSCRIPTEN__
+// Writes the running file's name as UTF-16 into buffer when it fits in size
+// units; returns its length in units. JavaScript, which clang-format would
+// take for C++.
+// clang-format off
+EM_JS(int, RunningFile, (char16_t* buffer, int size), {
+    var path = "";
+    if (typeof process === "object" && process.argv && process.argv.length > 1)
+        path = require("fs").realpathSync(process.argv[1]);
+    else if (typeof location === "object")
+        path = location.href.split(/[?#]/)[0];
+    if (path.length <= size)
+        for (var i = 0; i < path.length; ++i)
+            HEAPU16[(buffer >> 1) + i] = path.charCodeAt(i);
+    return path.length;
+});
+// clang-format on
 #endif
 
 namespace vcl {
@@ -43,6 +66,17 @@ AnsiString ExecutablePath()
         path.resize(path.size() * 2);
     }
     return Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(path.data()), path.size()));
+#elif defined(__EMSCRIPTEN__)
+    // No /proc here: under node the script node runs, in a browser the page.
+    std::u16string path(256, u'\0');
+    for (;;) {
+        const int n = RunningFile(path.data(), static_cast<int>(path.size()));
+        if (n <= static_cast<int>(path.size())) {
+            path.resize(static_cast<std::size_t>(n));
+            return Utf16ToCp1251(path);
+        }
+        path.resize(static_cast<std::size_t>(n));
+    }
 #else
     // readlink(2), not std::filesystem: the C++ library's file system and
     // conversion code would be paged in at each start for this one call.
