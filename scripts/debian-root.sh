@@ -69,8 +69,9 @@ chroot_do() {
 
 # What a root holds: the Linux suites' packages and what the release files
 # need of that release: in a Debian 12 root all of them, which a Debian 13
-# machine builds there; in a Debian 13 root the armhf package for 13.
-modes_of() { if [ "$1" = 12 ]; then echo linux release; else echo linux release-13; fi; }
+# machine builds there; in a Debian 13 root the armhf package for 13. Both
+# hold the browser edition's build and browsers.
+modes_of() { if [ "$1" = 12 ]; then echo linux release web; else echo linux release-13 web; fi; }
 
 setup_in_root() {
   local root="$1"

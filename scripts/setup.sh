@@ -8,6 +8,8 @@
 #   setup.sh release  what building the release files needs (scripts/release.sh)
 #   setup.sh release-13  what building and checking the armhf package for Debian
 #                     13 needs, which the release builds in a Debian 13 root
+#   setup.sh web      what the browser edition's build and suite need
+#                     (scripts/test-web.sh); a root of the other release holds it
 #   setup.sh check MODE...  lists what those modes would install; fails if anything
 set -euo pipefail
 
@@ -43,6 +45,11 @@ release_13_packages=(
   qt6-base-dev-tools g++-arm-linux-gnueabihf
   qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
 )
+# The page built with emscripten and driven in Debian's browsers; npm's
+# packages for the suite come from the registry (tests/web/package-lock.json).
+web_packages=(
+  cmake g++ make python3 emscripten nodejs chromium firefox-esr fonts-liberation2
+)
 # The Windows suites under Wine (scripts/test-windows.sh) and its signing
 # test, the roots of the other release and Debian's installation tester, all
 # installed before the test command's parts start side by side, each of which
@@ -63,8 +70,9 @@ packages_of() {
     linux) echo "${linux_packages[@]}" ;;
     release) echo "${release_packages[@]}" ;;
     release-13) echo "${release_13_packages[@]}" ;;
-    all) echo "${linux_packages[@]}" "${release_packages[@]}" "${machine_packages[@]}" ;;
-    *) echo "usage: setup.sh [run|linux|release|release-13|check MODE...]" >&2; exit 2 ;;
+    web) echo "${web_packages[@]}" ;;
+    all) echo "${linux_packages[@]}" "${release_packages[@]}" "${web_packages[@]}" "${machine_packages[@]}" ;;
+    *) echo "usage: setup.sh [run|linux|release|release-13|web|check MODE...]" >&2; exit 2 ;;
   esac
 }
 mode="${1:-all}"
@@ -80,6 +88,6 @@ case "$mode" in
   *)
     read -ra wanted <<<"$(packages_of "$mode")"
     install_missing "${wanted[@]}"
-    case "$mode" in run | release*) ;; *) ensure_ru_locale ;; esac
+    case "$mode" in run | release* | web) ;; *) ensure_ru_locale ;; esac
     ;;
 esac

@@ -24,10 +24,12 @@ while [ $# -gt 0 ]; do
 done
 
 source scripts/Packages.sh
-packages=(cmake make g++ emscripten chromium firefox-esr nodejs)
-# npm comes with nodejs where node is not Debian's own.
-command -v npm >/dev/null || packages+=(npm)
-install_missing "${packages[@]}"
+bash scripts/setup.sh web
+# npm comes with nodejs where node is not Debian's own; it is needed only
+# while the suite's packages are not there yet.
+if [ ! -d tests/web/node_modules/puppeteer-core ] && ! command -v npm >/dev/null; then
+  install_missing npm
+fi
 
 site="$(bash scripts/build-web.sh)"
 build="$(dirname "$site")"
