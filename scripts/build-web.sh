@@ -19,8 +19,10 @@ prefix="${QW_WASM_PREFIX:-}"
 [ -n "$prefix" ] || prefix="$(bash scripts/wasm-libs.sh build)"
 
 mkdir -p "$build"
-cmake --preset web-page -B "$build" -DQW_WASM_PREFIX="$prefix" \
-  ${QW_WEB_CXXFLAGS:+-DCMAKE_CXX_FLAGS="$QW_WEB_CXXFLAGS"} "$@" >"$build/configure.log" 2>&1 ||
+# The compiler's flags from the environment go with the toolchain's own,
+# which a CMAKE_CXX_FLAGS given here would replace (-fexceptions among them).
+CXXFLAGS="${QW_WEB_CXXFLAGS:-}" cmake --preset web-page -B "$build" -DQW_WASM_PREFIX="$prefix" "$@" \
+  >"$build/configure.log" 2>&1 ||
   { tail -20 "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "${QW_JOBS:-6}" >"$build/build.log" 2>&1 || { tail -30 "$build/build.log" >&2; exit 1; }
 echo "$build/app"
