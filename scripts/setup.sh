@@ -45,10 +45,12 @@ release_13_packages=(
   qt6-base-dev-tools g++-arm-linux-gnueabihf
   qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
 )
-# The page built with emscripten and driven in Debian's browsers; npm's
-# packages for the suite come from the registry (tests/web/package-lock.json).
+# The page built with emscripten and driven in Debian's browsers, and read
+# through AT-SPI on a private desktop; npm's packages for the suite come from
+# the registry (tests/web/package-lock.json).
 web_packages=(
   cmake g++ make python3 emscripten nodejs chromium firefox-esr fonts-liberation2
+  xvfb xauth xdotool x11-utils openbox dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 # The Windows suites under Wine (scripts/test-windows.sh) and its signing
 # test, the roots of the other release and Debian's installation tester, all

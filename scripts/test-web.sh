@@ -4,9 +4,11 @@
 # MPFR of scripts/wasm-libs.sh, then drives it in Debian's headless Chromium
 # and Firefox with puppeteer-core (tests/web/e2e.mjs): the layout, the
 # texts, the tab order, the calculation, the message box, the separator,
-# and every row of the keyboard path table of the desktop suites. Installs
-# what is missing; the npm packages are those tests/web/package-lock.json
-# pins. Ends with the suite's line "N passed, N failed".
+# and every row of the keyboard path table of the desktop suites; then reads
+# it through AT-SPI in Chromium on a private desktop
+# (tests/web/AccessibilityTree.py). Installs what is missing; the npm
+# packages are those tests/web/package-lock.json pins. Ends with one line for
+# both, "web: N passed, N failed".
 #   bash scripts/test-web.sh [--browser chromium|firefox] [--shots DIR]
 #   bash scripts/debian-root.sh run 13 -- bash scripts/test-web.sh
 set -euo pipefail
@@ -40,5 +42,18 @@ g++ -std=c++20 -Wall -Wextra -Werror -I. -o "$build/web-tests/KeyboardPathsJson"
 "$build/web-tests/KeyboardPathsJson" >"$build/web-tests/paths.json"
 
 (cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; })
+status=0
 node tests/web/e2e.mjs --site "$site" --paths "$build/web-tests/paths.json" --dfm app/Unit1.dfm \
-  ${browsers[@]+"${browsers[@]}"} ${shots:+--shots "$shots"}
+  ${browsers[@]+"${browsers[@]}"} ${shots:+--shots "$shots"} | tee "$build/web-tests/e2e.log" || status=1
+# The page as a screen reader reads it, in Chromium through AT-SPI.
+/usr/bin/python3 tests/web/AccessibilityTree.py "$site" | tee "$build/web-tests/a11y.log" || status=1
+
+# One closing line for both suites.
+passed=0 failed=0
+for log in "$build/web-tests/e2e.log" "$build/web-tests/a11y.log"; do
+  read -r p f < <(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$log" | tail -1) || true
+  [ -n "${p:-}" ] || { p=0 f=1; }
+  passed=$((passed + p)) failed=$((failed + f))
+done
+echo "web: $passed passed, $failed failed"
+[ "$status" -eq 0 ] && [ "$failed" -eq 0 ]
