@@ -490,6 +490,12 @@ for (const browserName of options.browsers) {
       const reported = await page.evaluate(() => window.qwViolations || []);
       equal(reported.concat(violations), [], 'Content-Security-Policy violations');
       equal(foreign, [], 'requests for other sites');
+      // Nothing kept but the service worker's copy of the page's own files.
+      const stored = await page.evaluate(async () => ({
+        local: localStorage.length, session: sessionStorage.length, cookie: document.cookie,
+        databases: indexedDB.databases ? (await indexedDB.databases()).length : 0,
+      }));
+      equal(stored, {local: 0, session: 0, cookie: '', databases: 0}, 'what the page stored');
       ++passed;
       console.log(`ok   ${browserName}: ${c.name}`);
     } catch (error) {
