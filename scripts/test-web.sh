@@ -4,11 +4,12 @@
 # MPFR of scripts/wasm-libs.sh, then drives it in Debian's headless Chromium
 # and Firefox with puppeteer-core (tests/web/e2e.mjs): the layout, the
 # texts, the tab order, the calculation, the message box, the separator,
-# and every row of the keyboard path table of the desktop suites; then reads
-# it through AT-SPI in Chromium on a private desktop
-# (tests/web/AccessibilityTree.py). Installs what is missing; the npm
+# and every row of the keyboard path table of the desktop suites; runs the
+# forms part's contract suite on the web backend in headless Chromium
+# (tests/web/contracts.mjs); then reads the page through AT-SPI in Chromium
+# on a private desktop (tests/web/AccessibilityTree.py). Installs what is missing; the npm
 # packages are those tests/web/package-lock.json pins. Ends with one line for
-# both, "web: N passed, N failed".
+# all, "web: N passed, N failed".
 #   bash scripts/test-web.sh [--browser chromium|firefox] [--shots DIR]
 #   bash scripts/debian-root.sh run 13 -- bash scripts/test-web.sh
 set -euo pipefail
@@ -33,7 +34,8 @@ if [ ! -d tests/web/node_modules/puppeteer-core ] && ! command -v npm >/dev/null
   install_missing npm
 fi
 
-site="$(bash scripts/build-web.sh)"
+# The page and the contract suite's page, in one build.
+site="$(bash scripts/build-web.sh "build/web-$(emcc -dumpversion)" -DQW_BUILD_TESTS=ON)"
 build="$(dirname "$site")"
 
 # The desktop suites' keyboard paths, for the page's suite.
@@ -45,12 +47,14 @@ g++ -std=c++20 -Wall -Wextra -Werror -I. -o "$build/web-tests/KeyboardPathsJson"
 status=0
 node tests/web/e2e.mjs --site "$site" --paths "$build/web-tests/paths.json" --dfm app/Unit1.dfm \
   ${browsers[@]+"${browsers[@]}"} ${shots:+--shots "$shots"} | tee "$build/web-tests/e2e.log" || status=1
+# The forms part's contract suite on the web backend, in headless Chromium.
+node tests/web/contracts.mjs "$build/tests/web" | tee "$build/web-tests/contracts.log" || status=1
 # The page as a screen reader reads it, in Chromium through AT-SPI.
 /usr/bin/python3 tests/web/AccessibilityTree.py "$site" | tee "$build/web-tests/a11y.log" || status=1
 
-# One closing line for both suites.
+# One closing line for the three suites.
 passed=0 failed=0
-for log in "$build/web-tests/e2e.log" "$build/web-tests/a11y.log"; do
+for log in "$build/web-tests/e2e.log" "$build/web-tests/contracts.log" "$build/web-tests/a11y.log"; do
   read -r p f < <(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$log" | tail -1) || true
   [ -n "${p:-}" ] || { p=0 f=1; }
   passed=$((passed + p)) failed=$((failed + f))

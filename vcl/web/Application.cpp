@@ -12,12 +12,14 @@
 namespace {
 
 int handling = 0;
+bool up = false;
 
 enum TEvent { Click = 1, EnterKey = 2, EscapeKey = 3 };
 
 }  // namespace
 
 bool vcl::web::HandlingEvent() { return handling > 0; }
+bool vcl::web::ToolkitUp() { return up; }
 
 extern "C" {
 
@@ -55,6 +57,7 @@ void StartToolkit()
 {
     vcl::web::ReadDecimalSeparator();
     qw_dom_watch_language();
+    up = true;
 }
 
 void SetTitle(const AnsiString& title)
@@ -71,6 +74,11 @@ int RunMessageLoop(TForm& mainForm)
     emscripten_exit_with_live_runtime();
 }
 
-void StopToolkit(int exitCode) { (void)exitCode; }
+// The page stays; only what the program showed on it is gone, with its forms.
+void StopToolkit(int exitCode)
+{
+    (void)exitCode;
+    up = false;
+}
 
 }  // namespace vcl::native

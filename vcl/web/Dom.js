@@ -152,7 +152,7 @@ mergeInto(LibraryManager.library, {
         return;
       var input = control.input;
       var typed = input.value;
-      if (typed === '' || input.selectionStart !== typed.length || input.selectionEnd !== typed.length)
+      if (typed === '' || !control.typingAtEnd)
         return;
       var lower = typed.toLocaleLowerCase();
       for (var i = 0; i < control.items.length; ++i) {
@@ -195,6 +195,11 @@ mergeInto(LibraryManager.library, {
       control.highlighted = -1;
       control.autoComplete = true;
       input.addEventListener('keydown', function (event) { QW.comboKeys(control, event); });
+      // Whether what is typed goes to the end of the field: what follows the
+      // selection, before the typing, is what stays after it.
+      input.addEventListener('beforeinput', function () {
+        control.typingAtEnd = input.selectionEnd === input.value.length;
+      });
       input.addEventListener('input', function (event) {
         QW.complete(control, event);
         QW.nameCombo(control);
@@ -244,6 +249,11 @@ mergeInto(LibraryManager.library, {
       root = document.createElement('div');
       root.className = 'qw-form';
       root.hidden = true;
+      // A child beyond the client area is cut off, never scrolled into view.
+      root.addEventListener('scroll', function () {
+        root.scrollTop = 0;
+        root.scrollLeft = 0;
+      });
       root.addEventListener('keydown', function (event) {
         // Tab goes round the form's controls, as in a window of the desktop,
         // rather than on to the browser's own.
@@ -255,7 +265,7 @@ mergeInto(LibraryManager.library, {
           if (stops.length > 0 && at === (event.shiftKey ? 0 : stops.length - 1)) {
             event.preventDefault();
             var next = stops[event.shiftKey ? stops.length - 1 : 0];
-            next.focus();
+            next.focus({preventScroll: true});
             if (next.select)
               next.select();
           }
@@ -315,10 +325,8 @@ mergeInto(LibraryManager.library, {
   qw_dom_set_bounds__deps: ['$QW'],
   qw_dom_set_bounds: function (id, left, top, width, height) {
     var style = QW.controls[id].root.style;
-    if (QW.controls[id].kind !== 0) {
-      style.left = left + 'px';
-      style.top = top + 'px';
-    }
+    style.left = left + 'px';
+    style.top = top + 'px';
     style.width = width + 'px';
     style.height = height + 'px';
   },
@@ -429,20 +437,33 @@ mergeInto(LibraryManager.library, {
     var target = QW.focusable(control);
     if (control.root.hidden || target.disabled || control.kind === 1 || control.kind === 0)
       return 0;
-    target.focus();
+    // The form does not scroll to show it: a control beyond the client
+    // area stays cut off, as on the desktop.
+    target.focus({preventScroll: true});
     if (control.input)
       control.input.select();
     return document.activeElement === target ? 1 : 0;
   },
 
   qw_dom_show_form__deps: ['$QW'],
-  qw_dom_show_form: function (id) {
+  qw_dom_show_form: function (id, main) {
     var control = QW.controls[id];
+    // The main form is the page's content, where the page puts it; another
+    // stands where its definition places it, as on the desktop's screen.
+    if (main)
+      control.root.classList.add('qw-main');
     if (!control.root.parentNode) {
       var place = document.getElementById('qw-screen') || document.body;
       place.appendChild(control.root);
     }
     control.root.hidden = false;
+  },
+
+  qw_dom_set_resizable__deps: ['$QW'],
+  qw_dom_set_resizable: function (id, resizable) {
+    var style = QW.controls[id].root.style;
+    style.resize = resizable ? 'both' : 'none';
+    style.overflow = resizable ? 'hidden' : '';
   },
 
   qw_dom_close_form__deps: ['$QW'],

@@ -7,13 +7,23 @@
 
 namespace vcl::native {
 
-TNativePtr MakeForm() { return TNativePtr(new TNativeControl(vcl::web::TKind::Form)); }
+TNativePtr MakeForm()
+{
+    TNativePtr form(new TNativeControl(vcl::web::TKind::Form));
+    qw_dom_set_resizable(form->id, 1);  // a sizeable frame, until a definition says otherwise
+    return form;
+}
 
 void SetClientSize(TForm& form, int width, int height) { Resize(form, width, height); }
 
-// The page has no frame to change: the form keeps its size however the
-// window is sized, and scales whole instead.
-void ApplyBorderStyle(TForm& form) { (void)form; }
+// The page draws no frame; a sizeable border lets the user resize the
+// form's area by its corner, as a frame's edge would.
+void ApplyBorderStyle(TForm& form)
+{
+    const TFormBorderStyle border = form.BorderStyle;
+    qw_dom_set_resizable(form.Native().id,
+                         border == TFormBorderStyle::bsSizeable || border == TFormBorderStyle::bsSizeToolWin ? 1 : 0);
+}
 
 void Loaded(TForm& form) { (void)form; }
 
@@ -21,7 +31,7 @@ void ShowForm(TForm& form, const std::vector<TWinControl*>& tabOrder)
 {
     const bool main = &form == Application->MainForm();
     form.Native().shown = true;
-    qw_dom_show_form(form.Native().id);
+    qw_dom_show_form(form.Native().id, main ? 1 : 0);
     // The document is what the desktop's taskbar entry is: it takes the
     // form's title, or the program's where the form has none.
     const AnsiString title = form.Caption;

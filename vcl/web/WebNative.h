@@ -50,6 +50,9 @@ void ReadDecimalSeparator();
 // Whether the program is handling one of the user's actions now.
 bool HandlingEvent();
 
+// Between StartToolkit and StopToolkit.
+bool ToolkitUp();
+
 }  // namespace vcl::web
 
 extern "C" {
@@ -68,8 +71,9 @@ void qw_dom_set_visible(int id, int visible);
 void qw_dom_tab_order(int parent, const int* ids, int count);
 void qw_dom_label_for(int label, int control);
 int qw_dom_focus(int id);
-void qw_dom_show_form(int id);
+void qw_dom_show_form(int id, int main);
 void qw_dom_close_form(int id);
+void qw_dom_set_resizable(int id, int resizable);
 void qw_dom_set_document_title(const char16_t* text, std::size_t length);
 void qw_dom_combo_add(int id, const char16_t* text, std::size_t length);
 void qw_dom_combo_clear(int id);
