@@ -432,6 +432,37 @@ function cases(browserName) {
     });
   }
 
+  add('on a phone the whole form scales to the width, and the keyboard is the full one', async (page, browser) => {
+    const phone = await browser.newPage();
+    // Firefox's driver emulates no touch screen: there the narrow width alone makes it a phone.
+    await phone.setViewport(browserName === 'chromium'
+      ? {width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true}
+      : {width: 360, height: 640, deviceScaleFactor: 2});
+    await phone.goto(`${origin}/index.html`);
+    await phone.waitForSelector('.qw-form:not([hidden])');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    const box = await phone.evaluate(() => {
+      const r = document.querySelector('.qw-form').getBoundingClientRect();
+      const field = document.querySelector('input.qw-edit').getBoundingClientRect();
+      return {left: r.left, right: r.right, width: r.width, height: r.height, viewport: window.innerWidth,
+        fieldLeft: field.left - r.left, fieldWidth: field.width,
+        scrolls: document.documentElement.scrollWidth > window.innerWidth};
+    });
+    // All of it on the screen, larger, and every control where it was, in proportion.
+    const scale = box.width / 160;
+    check(box.left >= 0 && box.right <= box.viewport && !box.scrolls && scale > 1.5,
+      `the form on a phone: ${JSON.stringify(box)}`);
+    check(Math.abs(box.height / 88 - scale) < 0.01 && Math.abs(box.fieldLeft / 20 - scale) < 0.05 &&
+      Math.abs(box.fieldWidth / 69 - scale) < 0.05, `the form scaled unevenly: ${JSON.stringify(box)}`);
+    if (options.shots) await phone.screenshot({path: path.join(options.shots, 'web-phone.png')});
+    // A number may hold a sign, an exponent and spaces, which a phone's
+    // decimal or numeric keypad lacks.
+    const modes = await phone.evaluate(() => Array.from(document.querySelectorAll('.qw-form input'),
+      (input) => input.inputMode || 'text'));
+    equal(modes, ['text', 'text', 'text'], 'the fields\' keyboards');
+    await phone.close();
+  });
+
   if (options.shots && browserName === 'chromium') {
     add('screenshots at 1x, scaled, and of the message box', async (page, browser) => {
       fs.mkdirSync(options.shots, {recursive: true});
@@ -445,26 +476,6 @@ function cases(browserName) {
       await page.keyboard.press(' ');
       await waitForBox(page, true);
       await page.screenshot({path: path.join(options.shots, 'web-message-box.png')});
-      const phone = await browser.newPage();
-      await phone.setViewport({width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
-      await phone.goto(`${origin}/index.html`);
-      await phone.waitForSelector('.qw-form:not([hidden])');
-      await new Promise((resolve) => setTimeout(resolve, 200));
-      const box = await phone.evaluate(() => {
-        const r = document.querySelector('.qw-form').getBoundingClientRect();
-        const field = document.querySelector('input.qw-edit').getBoundingClientRect();
-        return {left: r.left, right: r.right, width: r.width, height: r.height, viewport: window.innerWidth,
-          fieldLeft: field.left - r.left, fieldWidth: field.width,
-          scrolls: document.documentElement.scrollWidth > window.innerWidth};
-      });
-      // All of it on the screen, larger, and every control where it was, in proportion.
-      const scale = box.width / 160;
-      check(box.left >= 0 && box.right <= box.viewport && !box.scrolls && scale > 1.5,
-        `the form on a phone: ${JSON.stringify(box)}`);
-      check(Math.abs(box.height / 88 - scale) < 0.01 && Math.abs(box.fieldLeft / 20 - scale) < 0.05 &&
-        Math.abs(box.fieldWidth / 69 - scale) < 0.05, `the form scaled unevenly: ${JSON.stringify(box)}`);
-      await phone.screenshot({path: path.join(options.shots, 'web-phone.png')});
-      await phone.close();
     });
   }
   return list;
