@@ -454,7 +454,7 @@ function cases(browserName) {
       `the form on a phone: ${JSON.stringify(box)}`);
     check(Math.abs(box.height / 88 - scale) < 0.01 && Math.abs(box.fieldLeft / 20 - scale) < 0.05 &&
       Math.abs(box.fieldWidth / 69 - scale) < 0.05, `the form scaled unevenly: ${JSON.stringify(box)}`);
-    if (options.shots) await phone.screenshot({path: path.join(options.shots, 'web-phone.png')});
+    if (options.shots) await phone.screenshot({path: path.join(options.shots, `web-phone-${browserName}.png`)});
     // A number may hold a sign, an exponent and spaces, which a phone's
     // decimal or numeric keypad lacks.
     const modes = await phone.evaluate(() => Array.from(document.querySelectorAll('.qw-form input'),
