@@ -440,7 +440,9 @@ function cases(browserName) {
       : {width: 360, height: 640, deviceScaleFactor: 2});
     await phone.goto(`${origin}/index.html`);
     await phone.waitForSelector('.qw-form:not([hidden])');
-    await new Promise((resolve) => setTimeout(resolve, 200));
+    // The page scales the form once the program has shown it.
+    await phone.waitForFunction(() => document.getElementById('qw-screen').style.transform !== '', {timeout: 5000})
+      .catch(() => {});
     const box = await phone.evaluate(() => {
       const r = document.querySelector('.qw-form').getBoundingClientRect();
       const field = document.querySelector('input.qw-edit').getBoundingClientRect();
