@@ -3,8 +3,9 @@
 # Included from the top level once the program's target exists.
 include(GNUInstallDirs)
 
-# Without the window there is no desktop program to install.
-if(NOT TARGET quarterwave)
+# Without the window there is no desktop program to install; the page is
+# no desktop program (scripts/release.sh zips its files).
+if(NOT TARGET quarterwave OR EMSCRIPTEN)
   return()
 endif()
 

@@ -63,7 +63,7 @@ GENERATED_NAMES = {
 # Folders whose row in the page's folder table names each of their source
 # files, so that a file added or removed there shows in the guide.
 FOLDER_ROWS = {
-    "docs/DEVELOPING.md": ["vcl/rtl/", "vcl/forms/", "vcl/qt/", "vcl/win32/"],
+    "docs/DEVELOPING.md": ["vcl/rtl/", "vcl/forms/", "vcl/qt/", "vcl/win32/", "vcl/web/"],
 }
 SOURCE_EXTENSIONS = (".cpp", ".h", ".c")
 

@@ -72,7 +72,7 @@ chroot_do() {
 # machine builds there; in a Debian 13 root the armhf package for 13. Both
 # have the wasm32 build's, with its GMP, MPFR and Google Benchmark built in
 # the root's own cache (scripts/wasm-libs.sh), since a run has no network
-# for their sources.
+# for their sources, and the browser edition's build and browsers.
 modes_of() { if [ "$1" = 12 ]; then echo linux release web; else echo linux release-13 web; fi; }
 
 setup_in_root() {

@@ -203,3 +203,26 @@ for target in i686 x86_64; do
   sign "$dist/$name.msi" "$title"
 done
 
+
+# The browser edition: the page's static files, for any web server.
+echo "== Web"
+name="$program-$version-web"
+install_missing emscripten nodejs >/dev/null
+site="$(QW_WEB_CXXFLAGS="$prefix_map" bash scripts/build-web.sh "$build/web")"
+stage="$build/stage-web"
+mkdir -p "$stage"
+# The GMP and MPFR linked into the wasm, and the notices their licences ask for.
+{
+  cat packaging/NOTICES.txt
+  for p in libgmp10 libmpfr6; do
+    printf '\n\nThe notices of %s, linked into quarterwave.wasm, from /usr/share/doc/%s/copyright:\n\n' "$p" "$p"
+    cat "/usr/share/doc/$p/copyright"
+  done
+} >"$stage/NOTICES.txt"
+members=()
+for f in index.html page.js quarterwave.css manifest.webmanifest sw.js quarterwave.js quarterwave.wasm \
+  MainIcon.ico MainIcon.svg; do
+  members+=("$name/$f=$site/$f")
+done
+python3 scripts/release-zip.py "$dist/$name.zip" "$SOURCE_DATE_EPOCH" "${members[@]}" \
+  "$name/LICENSE=LICENSE" "$name/NOTICES.txt=$stage/NOTICES.txt"

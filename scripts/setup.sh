@@ -8,8 +8,9 @@
 #   setup.sh release  what building the release files needs (scripts/release.sh)
 #   setup.sh release-13  what building and checking the armhf package for Debian
 #                     13 needs, which the release builds in a Debian 13 root
-#   setup.sh web      what the wasm32 build needs (scripts/test-web-digits.sh),
-#                     and the Debian sources scripts/wasm-libs.sh builds for it
+#   setup.sh web      what the wasm32 build and the browser edition need
+#                     (scripts/test-web-digits.sh, scripts/test-web.sh), and the
+#                     Debian sources scripts/wasm-libs.sh builds for it
 #   setup.sh check MODE...  lists what those modes would install; fails if anything
 set -euo pipefail
 
@@ -47,10 +48,14 @@ release_13_packages=(
 )
 # emscripten and node for the wasm32 build; the sources of the installed
 # GMP, MPFR and Google Benchmark are what scripts/wasm-libs.sh builds for
-# wasm32, and the native benchmarks are run beside it.
+# wasm32, and the native benchmarks are run beside it. The page is driven in
+# Debian's browsers and read through AT-SPI on a private desktop; npm's
+# packages for its suite come from the registry (tests/web/package-lock.json).
 web_packages=(
   cmake ninja-build g++ make python3 dpkg-dev emscripten nodejs googletest
   libgmp-dev libmpfr-dev libbenchmark-dev
+  chromium firefox-esr fonts-liberation2
+  xvfb xauth xdotool x11-utils openbox dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 # The Windows suites under Wine (scripts/test-windows.sh) and its signing
 # test, the roots of the other release and Debian's installation tester, all
@@ -93,10 +98,10 @@ case "$mode" in
     # The presets build with Ninja: a tree the Makefiles generator made
     # before would refuse to configure. Its cache goes, its outputs stay.
     build="$(dirname "$0")/../build"
-    for cache in "$build"/*/CMakeCache.txt "$build"/*/*/CMakeCache.txt; do
-      [ -f "$cache" ] && grep -qx 'CMAKE_GENERATOR:INTERNAL=Unix Makefiles' "$cache" || continue
+    while IFS= read -r -d '' cache; do
+      grep -qx 'CMAKE_GENERATOR:INTERNAL=Unix Makefiles' "$cache" || continue
       rm -rf "$cache" "$(dirname "$cache")/CMakeFiles"
-    done
+    done < <(find "$build" -maxdepth 6 -name CMakeCache.txt -print0 2>/dev/null)
     case "$mode" in run | release* | web) ;; *) ensure_ru_locale ;; esac
     ;;
 esac
