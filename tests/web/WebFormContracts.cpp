@@ -50,6 +50,8 @@ EM_JS(char16_t*, qw_test_system_colour, (const char* css, int* length), {
     return QW.write16(colour, length);
 });
 
+EM_JS(int, qw_test_has_focus, (), { return document.hasFocus() ? 1 : 0; });
+
 // Asks the driver for trusted keys, and waits until it has pressed them.
 EM_ASYNC_JS(void, qw_test_keys, (const char16_t* request, int length), {
     var keys = QW.read16(request, length);
@@ -286,6 +288,27 @@ void TypeInto(TWinControl& control, const std::u16string& text)
 }
 
 void ClickNatively(TButton& button) { qw_test_click(button.Native().id); }
+
+void FocusOn(TWinControl& control) { Focus(control); }
+
+// The driver brings another tab of the browser to the front: the page loses
+// the system's focus as a window does when another is activated.
+bool TakeActivationAway(TForm& form)
+{
+    (void)form;
+    Keys("away:");
+    return !qw_test_has_focus();
+}
+
+std::string FocusOnceActive(TForm& form)
+{
+    Keys("back:");
+    const std::u16string focused = Read(form)[Focused];
+    for (int c = 0; c < form.ControlCount(); ++c)
+        if (focused == Quoted("qw" + std::to_string(form.Controls(c)->Native().id)))
+            return form.Controls(c)->Name;
+    return "nothing";
+}
 
 void PressIn(TWinControl& control, TDialogKey key)
 {

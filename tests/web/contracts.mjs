@@ -38,6 +38,7 @@ const errors = [];
 page.on('pageerror', (error) => errors.push(error.message));
 await page.goto(`http://127.0.0.1:${server.address().port}/FormContractsTest.html`);
 
+let other = null;  // the tab brought to the front while the page is to have no focus
 for (;;) {
   let wanted;
   try {
@@ -57,7 +58,14 @@ for (;;) {
     process.exit(1);
   }
   if (wanted.over && !wanted.keys) break;
-  if (wanted.keys.startsWith('type:')) {
+  if (wanted.keys === 'away:') {
+    other = await browser.newPage();
+    await other.bringToFront();
+  } else if (wanted.keys === 'back:') {
+    await page.bringToFront();
+    if (other) await other.close();
+    other = null;
+  } else if (wanted.keys.startsWith('type:')) {
     await page.keyboard.type(wanted.keys.substring(5));
   } else {
     await page.keyboard.press(wanted.keys);
