@@ -31,6 +31,9 @@ linux_packages=(
 release_packages=(
   cmake g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools
+  # The Windows files signed when a certificate is given: on a Debian 13
+  # machine in the Debian 12 root.
+  osslsigncode
   # The arm64 and armhf packages: the target's Qt, the host's moc and rcc.
   qt6-base-dev-tools g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
   qt6-base-dev:arm64 libgl-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
@@ -50,7 +53,7 @@ release_13_packages=(
 machine_packages=(
   googletest wine wine64 wine32:i386
   debootstrap iproute2 piuparts
-  osslsigncode openssl
+  openssl
   # The ARM builds' suites under qemu (scripts/test-arm.sh).
   qemu-user-static libc6:arm64 libc6:armhf
   qt6-base-private-dev:arm64 qt6-wayland:arm64 qt6-base-private-dev:armhf qt6-wayland:armhf
