@@ -71,10 +71,11 @@ chroot_do() {
   ' chroot_do "$root" "$@"
 }
 
-# What a root holds: the Linux suites' packages and what the release files
-# need of that release: in a Debian 12 root all of them, which a Debian 13
-# machine builds there; in a Debian 13 root the armhf package for 13.
-modes_of() { if [ "$1" = 12 ]; then echo linux release; else echo linux release-13; fi; }
+# What a root holds: the Linux suites' packages, the Windows suites' (that
+# release's mingw-w64 and Wine), and what the release files need of that
+# release: in a Debian 12 root all of them, which a Debian 13 machine builds
+# there; in a Debian 13 root the armhf package for 13.
+modes_of() { if [ "$1" = 12 ]; then echo linux windows release; else echo linux windows release-13; fi; }
 
 setup_in_root() {
   local root="$1"

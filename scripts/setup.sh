@@ -8,6 +8,8 @@
 #   setup.sh release  what building the release files needs (scripts/release.sh)
 #   setup.sh release-13  what building and checking the armhf package for Debian
 #                     13 needs, which the release builds in a Debian 13 root
+#   setup.sh windows  what the Windows suites need (scripts/test-windows.sh
+#                     --suites), which also run in the root of the other release
 #   setup.sh check MODE...  lists what those modes would install; fails if anything
 set -euo pipefail
 
@@ -46,12 +48,18 @@ release_13_packages=(
   qt6-base-dev-tools g++-arm-linux-gnueabihf
   qt6-base-dev:armhf libgl-dev:armhf libmpfr-dev:armhf libgmp-dev:armhf
 )
-# The Windows suites under Wine (scripts/test-windows.sh) and its signing
-# test, the roots of the other release and Debian's installation tester, all
-# installed before the test command's parts start side by side, each of which
-# would wait for apt.
+# The Windows suites under Wine (scripts/test-windows.sh); 32-bit Wine runs
+# the i686 build. The exact reference they are checked against is built for
+# the machine: GMP has no mingw-w64 build.
+windows_packages=(
+  cmake make g++ libgmp-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest
+  wine wine64 wine32:i386 xvfb openbox python3 locales
+)
+# The Windows release files' tests and their signing test, the roots of the
+# other release and Debian's installation tester, all installed before the
+# test command's parts start side by side, each of which would wait for apt.
 machine_packages=(
-  googletest wine wine64 wine32:i386
+  "${windows_packages[@]}"
   debootstrap iproute2 piuparts
   openssl
   # The ARM builds' suites under qemu (scripts/test-arm.sh).
@@ -66,8 +74,9 @@ packages_of() {
     linux) echo "${linux_packages[@]}" ;;
     release) echo "${release_packages[@]}" ;;
     release-13) echo "${release_13_packages[@]}" ;;
+    windows) echo "${windows_packages[@]}" ;;
     all) echo "${linux_packages[@]}" "${release_packages[@]}" "${machine_packages[@]}" ;;
-    *) echo "usage: setup.sh [run|linux|release|release-13|check MODE...]" >&2; exit 2 ;;
+    *) echo "usage: setup.sh [run|linux|release|release-13|windows|check MODE...]" >&2; exit 2 ;;
   esac
 }
 mode="${1:-all}"

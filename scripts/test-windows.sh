@@ -28,13 +28,7 @@ while [ $# -gt 0 ]; do
 done
 case "$repeat" in *[!0-9]*) echo "--repeat takes a whole number" >&2; exit 2 ;; esac
 
-source scripts/Packages.sh
-# 32-bit Wine runs the i686 build.
-install_missing cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64 wine32:i386 xvfb locales
-# The exact reference the Windows build is checked against is built for this
-# machine: GMP has no mingw-w64 build.
-install_missing g++ libgmp-dev
-ensure_ru_locale
+bash scripts/setup.sh windows
 
 # SIGINT has the Wine server end every program of its session with it.
 wine_pid=

@@ -2,15 +2,15 @@
 # Builds everything with the address and undefined-behaviour sanitizers and
 # runs every test on both Debian releases the program serves, 12 and 13: on
 # this machine, and in a cached root of the other release
-# (scripts/debian-root.sh); the Windows builds' under Wine too, once. No
-# display is needed: the suites use Qt's offscreen platform or start their own
-# Xvfb.
+# (scripts/debian-root.sh); the Windows builds' under Wine too, built and run
+# with each release's mingw-w64 and Wine. No display is needed: the suites
+# use Qt's offscreen platform or start their own Xvfb.
 #
 # The parts that do not depend on each other run side by side, each into a
 # log of its own under build/logs/, printed whole when all have ended: the
-# Windows suites, the other release's Linux suites, the ARM builds under
-# qemu, Debian's installation tester on each release, and this machine's
-# Linux suites, whose ctest summary closes the run.
+# Windows suites on each release, the other release's Linux suites, the ARM
+# builds under qemu, Debian's installation tester on each release, and this
+# machine's Linux suites, whose ctest summary closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -110,6 +110,13 @@ start_part arm heavy bash -c '
 # cases to Wine's start under the load. Second, as the next longest.
 start_part windows heavy --after "$slot_dir/quarterwave-test-windows.lock" \
   env QW_TESTED_RELEASE=build/tested-release bash scripts/test-windows.sh
+# The Windows builds and suites again with the other release's mingw-w64 and
+# Wine, whose compiler and binutils differ from this one's; the release files
+# are the same bytes whichever release tests them. After the Windows part,
+# as it waits for the same Wine lock.
+start_part "windows-$other" heavy --after "$slot_dir/quarterwave-test-windows.lock" \
+  bash scripts/debian-root.sh run "$other" -- env QW_BUILD_ROOT="build/debian-$other" \
+  bash scripts/test-windows.sh --suites
 start_part "debian-$other" heavy bash scripts/debian-root.sh run "$other" -- \
   env QW_BUILD_ROOT="build/debian-$other" bash scripts/test-linux.sh "$deb"
 # The same namespaces as the root's, so that neither run's Orca or X servers
@@ -119,7 +126,7 @@ start_part "debian-$other" heavy bash scripts/debian-root.sh run "$other" -- \
 start_part "debian-$host" heavy bash scripts/debian-root.sh run "$host" -- bash scripts/test-linux.sh "$deb"
 
 failed=()
-for name in windows "debian-$other" arm piuparts-12 piuparts-13 "debian-$host"; do
+for name in windows "windows-$other" "debian-$other" arm piuparts-12 piuparts-13 "debian-$host"; do
   wait "${part_pid[$name]}" || true
   unset "part_pid[$name]"
   rc="$(cat "$logs/.$name.status" 2>/dev/null || echo "none: stopped")"
