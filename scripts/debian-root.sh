@@ -169,8 +169,11 @@ run() {
   local release="$1" dir="$cache/debian-$1"
   shift
   debian_codename "$release" >/dev/null
-  # The clone first, then the folders asked for, joined by newlines.
+  # The clone first, and its git folder where that lies elsewhere (a git
+  # worktree's), then the folders asked for, joined by newlines.
   local binds="$source_dir" d
+  d="$(git -C "$source_dir" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)"
+  [ -z "$d" ] || [[ "$d/" == "$source_dir/"* ]] || binds+=$'\n'"$d"
   while [ "${1:-}" = --bind ]; do
     d="$(realpath "$2")"
     [ -d "$d" ] || die "--bind $2: no such folder"
