@@ -58,7 +58,8 @@ fi
 
 dist="$first/dist"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$first/build/linux/CMakeCache.txt")"
-expected="SHA256SUMS quarterwave-$version-windows-i686.msi quarterwave-$version-windows-i686.zip"
+expected="SHA256SUMS quarterwave-$version-web.zip"
+expected+=" quarterwave-$version-windows-i686.msi quarterwave-$version-windows-i686.zip"
 expected+=" quarterwave-$version-windows-x86_64.msi quarterwave-$version-windows-x86_64.zip"
 expected+=" quarterwave_${version}+deb13_armhf.deb quarterwave_${version}_amd64.deb"
 expected+=" quarterwave_${version}_arm64.deb quarterwave_${version}_armhf.deb"
