@@ -66,8 +66,11 @@ int main(int argc, char** argv)
             Line(name, form.classOf.at(name), form.place.at(name));
         for (const auto& [name, items] : form.items) {
             std::string line = name + " items " + std::to_string(form.itemIndex.at(name));
-            for (const std::u16string& item : items)
-                line += " " + Utf8Item(name, item);
+            // Appended apart: GCC 12's -Wrestrict misreads " " + a temporary.
+            for (const std::u16string& item : items) {
+                line += ' ';
+                line += Utf8Item(name, item);
+            }
             std::printf("%s\n", line.c_str());
         }
         return 0;

@@ -85,12 +85,12 @@ int main()
         for (std::size_t i = 0; i < path.steps.size(); ++i) {
             const keyboard_paths::TStep& step = path.steps[i];
             json += i > 0 ? ", " : "";
-            json += step.isText ? "{\"text\": " + Quoted(step.text) + "}"
-                                : "{\"key\": " + Quoted(KeyName(step.key)) + "}";
+            json +=
+                step.isText ? "{\"text\": " + Quoted(step.text) + "}" : "{\"key\": " + Quoted(KeyName(step.key)) + "}";
         }
         json += "], \"unit\": " + Quoted(path.unit) + ", \"itemIndex\": " + std::to_string(path.itemIndex) +
-                ", \"outcome\": " + Quoted(OutcomeName(path.outcome)) + ", \"press\": " +
-                Quoted(KeyName(path.press)) + ", \"dismiss\": " + Quoted(KeyName(path.dismiss)) + "}";
+                ", \"outcome\": " + Quoted(OutcomeName(path.outcome)) + ", \"press\": " + Quoted(KeyName(path.press)) +
+                ", \"dismiss\": " + Quoted(KeyName(path.dismiss)) + "}";
     }
     json += "\n]}\n";
     std::fputs(json.c_str(), stdout);

@@ -117,8 +117,24 @@ std::vector<std::u16string> Split(const std::u16string& text, char16_t separator
 }
 
 enum TField {
-    Left, Top, Width, Height, Text, Family, Size, Weight, Style, Decoration, Colour, Background, Shown, Resize,
-    Typing, Focused, LabelFor, Items
+    Left,
+    Top,
+    Width,
+    Height,
+    Text,
+    Family,
+    Size,
+    Weight,
+    Style,
+    Decoration,
+    Colour,
+    Background,
+    Shown,
+    Resize,
+    Typing,
+    Focused,
+    LabelFor,
+    Items
 };
 
 std::vector<std::u16string> Read(const TControl& control)

@@ -107,14 +107,15 @@ __declspec(dllexport) HRESULT WINAPI UiaHostProviderFromHwnd(HWND hwnd, IUnknown
 }
 
 #ifndef QW_BEFORE_NOTIFICATIONS
-__declspec(dllexport) HRESULT WINAPI
-    UiaRaiseNotificationEvent(IUnknown* provider, int kind, int processing, wchar_t* displayString, wchar_t* activityId)
+// Declared apart, so that the definition fits on one line.
+__declspec(dllexport) HRESULT WINAPI UiaRaiseNotificationEvent(IUnknown*, int, int, wchar_t*, wchar_t*);
+HRESULT WINAPI UiaRaiseNotificationEvent(IUnknown* provider, int kind, int processing, wchar_t* text, wchar_t* activity)
 {
     if (provider == nullptr)
         return E_INVALIDARG;
     const HWND hwnd = static_cast<TProvider*>(provider)->hwnd;
     Record("notify " + Hex(hwnd) + " " + std::to_string(kind) + " " + std::to_string(processing) + " " +
-           Utf8(activityId) + "\t" + Utf8(displayString));
+           Utf8(activity) + "\t" + Utf8(text));
     return S_OK;
 }
 #endif

@@ -114,9 +114,9 @@ void Announce(const TControl& control, const AnsiString& text)
 void SetFont(TControl& control, const TFontData& font)
 {
     qw_dom_set_font(control.Native().id, CssFamily(font.Name).c_str(), std::max(1, std::abs(font.Height)),
-                    font.Style.contains(TFontStyle::fsBold),
-                    font.Style.contains(TFontStyle::fsItalic), font.Style.contains(TFontStyle::fsUnderline),
-                    font.Style.contains(TFontStyle::fsStrikeOut), CssColor(font.Color).c_str());
+                    font.Style.contains(TFontStyle::fsBold), font.Style.contains(TFontStyle::fsItalic),
+                    font.Style.contains(TFontStyle::fsUnderline), font.Style.contains(TFontStyle::fsStrikeOut),
+                    CssColor(font.Color).c_str());
 }
 
 void FollowParentFont(TControl& control) { qw_dom_follow_parent_font(control.Native().id); }

@@ -104,9 +104,8 @@ int TComboBox::GetItemIndex() const
 void TComboBox::SetItemIndex(const int& value)
 {
     const auto& items = Native().items;
-    SetElementText(*this, value >= 0 && value < static_cast<int>(items.size())
-                              ? items[static_cast<std::size_t>(value)]
-                              : AnsiString());
+    SetElementText(*this, value >= 0 && value < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(value)]
+                                                                               : AnsiString());
 }
 
 void TComboBox::SetStyle(const TComboBoxStyle& value)

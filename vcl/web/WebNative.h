@@ -24,10 +24,10 @@ struct TNativeControl {
     int id;  // the element's, in Dom.js
     TControl* control = nullptr;
     vcl::native::TBounds bounds;
-    bool shown;                          // a form only once shown
-    std::vector<AnsiString> items;       // a combo box's, as the list shows them
-    bool autoComplete = true;            // a combo box's
-    bool isDefault = false;              // a button's
+    bool shown;                     // a form only once shown
+    std::vector<AnsiString> items;  // a combo box's, as the list shows them
+    bool autoComplete = true;       // a combo box's
+    bool isDefault = false;         // a button's
 };
 
 namespace vcl::web {
