@@ -146,31 +146,32 @@ namespace {
 using TAccess = detail::TSoftAccess;
 using TKind = TAccess::TKind;
 
-// A non-negative integer in base 2^32, least significant limb first, no
-// leading zero limbs: just what reading a decimal exactly needs.
+// A non-negative integer in base 2^64, least significant limb first, no
+// leading zero limbs: just what reading a decimal exactly needs. The loops
+// go by pointer, which the sanitized unoptimised test build runs fast too.
 class TBig {
 public:
     bool IsZero() const { return limbs_.empty(); }
 
-    void MultiplyAdd(std::uint32_t factor, std::uint32_t addend)
+    void MultiplyAdd(std::uint64_t factor, std::uint64_t addend)
     {
         std::uint64_t carry = addend;
-        for (auto& limb : limbs_) {
-            const std::uint64_t t = std::uint64_t(limb) * factor + carry;
-            limb = static_cast<std::uint32_t>(t);
-            carry = t >> 32;
+        std::uint64_t* limb = limbs_.data();
+        for (std::uint64_t* end = limb + limbs_.size(); limb != end; ++limb) {
+            const U128 t = U128(*limb) * factor + carry;
+            *limb = static_cast<std::uint64_t>(t);
+            carry = static_cast<std::uint64_t>(t >> 64);
         }
         if (carry != 0)
-            limbs_.push_back(static_cast<std::uint32_t>(carry));
-        Trim();
+            limbs_.push_back(carry);
     }
 
-    // this x 5^n, by 5^13, the largest power below 2^32.
+    // this x 5^n, by 5^27, the largest power below 2^64.
     void MultiplyPowerOfFive(long long n)
     {
-        for (; n >= 13; n -= 13)
-            MultiplyAdd(1220703125u, 0);
-        std::uint32_t rest = 1;
+        for (; n >= 27; n -= 27)
+            MultiplyAdd(7450580596923828125u, 0);
+        std::uint64_t rest = 1;
         for (; n > 0; --n)
             rest *= 5;
         MultiplyAdd(rest, 0);
@@ -180,13 +181,14 @@ public:
     {
         if (IsZero() || bits == 0)
             return;
-        const auto whole = static_cast<std::size_t>(bits / 32);
-        const int part = static_cast<int>(bits % 32);
+        const auto whole = static_cast<std::size_t>(bits / 64);
+        const int part = static_cast<int>(bits % 64);
         if (part != 0) {
-            std::uint32_t carry = 0;
-            for (auto& limb : limbs_) {
-                const std::uint32_t next = limb >> (32 - part);
-                limb = (limb << part) | carry;
+            std::uint64_t carry = 0;
+            std::uint64_t* limb = limbs_.data();
+            for (std::uint64_t* end = limb + limbs_.size(); limb != end; ++limb) {
+                const std::uint64_t next = *limb >> (64 - part);
+                *limb = (*limb << part) | carry;
                 carry = next;
             }
             if (carry != 0)
@@ -197,10 +199,12 @@ public:
 
     void ShiftRightOne()
     {
-        for (std::size_t i = 0; i < limbs_.size(); ++i) {
-            const std::uint32_t high = i + 1 < limbs_.size() ? limbs_[i + 1] : 0;
-            limbs_[i] = (limbs_[i] >> 1) | (high << 31);
-        }
+        const std::size_t n = limbs_.size();
+        std::uint64_t* limb = limbs_.data();
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            limb[i] = (limb[i] >> 1) | (limb[i + 1] << 63);
+        if (n != 0)
+            limb[n - 1] >>= 1;
         Trim();
     }
 
@@ -208,7 +212,7 @@ public:
     {
         if (IsZero())
             return 0;
-        return 32 * static_cast<long long>(limbs_.size() - 1) + (32 - __builtin_clz(limbs_.back()));
+        return 64 * static_cast<long long>(limbs_.size() - 1) + (64 - __builtin_clzll(limbs_.back()));
     }
 
     // Bits [from, from + 128) as an integer, and whether any below are set.
@@ -218,10 +222,10 @@ public:
         for (long long i = 127; i >= 0; --i)
             m = (m << 1) | Bit(from + i);
         below = false;
-        const auto whole = static_cast<std::size_t>(std::max(from, 0LL) / 32);
+        const auto whole = static_cast<std::size_t>(std::max(from, 0LL) / 64);
         for (std::size_t i = 0; i < whole && i < limbs_.size() && !below; ++i)
             below = limbs_[i] != 0;
-        for (long long i = static_cast<long long>(whole) * 32; i < from && !below; ++i)
+        for (long long i = static_cast<long long>(whole) * 64; i < from && !below; ++i)
             below = Bit(i) != 0;
         return m;
     }
@@ -230,22 +234,26 @@ public:
     {
         if (a.limbs_.size() != b.limbs_.size())
             return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
+        const std::uint64_t* x = a.limbs_.data();
+        const std::uint64_t* y = b.limbs_.data();
         for (std::size_t i = a.limbs_.size(); i-- > 0;)
-            if (a.limbs_[i] != b.limbs_[i])
-                return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+            if (x[i] != y[i])
+                return x[i] < y[i] ? -1 : 1;
         return 0;
     }
 
     // this -= b, where b <= this.
     void Subtract(const TBig& b)
     {
-        std::int64_t borrow = 0;
-        for (std::size_t i = 0; i < limbs_.size(); ++i) {
-            std::int64_t t = std::int64_t(limbs_[i]) - borrow - (i < b.limbs_.size() ? std::int64_t(b.limbs_[i]) : 0);
-            borrow = t < 0 ? 1 : 0;
-            if (t < 0)
-                t += std::int64_t(1) << 32;
-            limbs_[i] = static_cast<std::uint32_t>(t);
+        std::uint64_t borrow = 0;
+        std::uint64_t* x = limbs_.data();
+        const std::uint64_t* y = b.limbs_.data();
+        const std::size_t n = limbs_.size(), m = b.limbs_.size();
+        for (std::size_t i = 0; i < n && (i < m || borrow != 0); ++i) {
+            const std::uint64_t subtrahend = i < m ? y[i] : 0;
+            const std::uint64_t t = x[i] - subtrahend - borrow;
+            borrow = (x[i] < subtrahend || (x[i] == subtrahend && borrow != 0)) ? 1 : 0;
+            x[i] = t;
         }
         Trim();
     }
@@ -253,9 +261,9 @@ public:
 private:
     unsigned Bit(long long i) const
     {
-        if (i < 0 || static_cast<std::size_t>(i / 32) >= limbs_.size())
+        if (i < 0 || static_cast<std::size_t>(i / 64) >= limbs_.size())
             return 0;
-        return (limbs_[static_cast<std::size_t>(i / 32)] >> (i % 32)) & 1;
+        return (limbs_[static_cast<std::size_t>(i / 64)] >> (i % 64)) & 1;
     }
     void Trim()
     {
@@ -263,7 +271,7 @@ private:
             limbs_.pop_back();
     }
 
-    std::vector<std::uint32_t> limbs_;
+    std::vector<std::uint64_t> limbs_;
 };
 
 // An extended value's midpoints and boundaries have at most some 11,520
@@ -458,14 +466,14 @@ Extended ReadDecimal(bool negative, std::string_view digits, long long exponent)
     }
     TBig n;
     std::size_t i = 0;
-    for (; i + 9 <= kept.size(); i += 9) {
-        std::uint32_t chunk = 0;
-        for (std::size_t k = i; k < i + 9; ++k)
-            chunk = chunk * 10 + static_cast<std::uint32_t>(kept[k] - '0');
-        n.MultiplyAdd(1000000000u, chunk);
+    for (; i + 19 <= kept.size(); i += 19) {
+        std::uint64_t chunk = 0;
+        for (std::size_t k = i; k < i + 19; ++k)
+            chunk = chunk * 10 + static_cast<std::uint64_t>(kept[k] - '0');
+        n.MultiplyAdd(10000000000000000000u, chunk);
     }
     for (; i < kept.size(); ++i)
-        n.MultiplyAdd(10, static_cast<std::uint32_t>(kept[i] - '0'));
+        n.MultiplyAdd(10, static_cast<std::uint64_t>(kept[i] - '0'));
     if (cut)
         n.MultiplyAdd(10, 1);
 
