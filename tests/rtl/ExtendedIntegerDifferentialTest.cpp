@@ -77,7 +77,10 @@ public:
         }
     }
 
-    int Exponent(int low, int high) { return low + static_cast<int>(random_() % static_cast<unsigned>(high - low + 1)); }
+    int Exponent(int low, int high)
+    {
+        return low + static_cast<int>(random_() % static_cast<unsigned>(high - low + 1));
+    }
 
     Extended Value(int exponentLow, int exponentHigh)
     {
@@ -143,8 +146,8 @@ TEST(ExtendedIntegerDifferential, MultiplyAndDivideAgreeOnAMillionPairs)
         const TValue got = quotient ? extended_integer::Divide(Fields(a), Fields(b))
                                     : extended_integer::Multiply(Fields(a), Fields(b));
         if (!Same(expected, got) && ++differences <= 10)
-            ADD_FAILURE() << a << (quotient ? " / " : " * ") << b << ": MPFR " << FromFields(expected)
-                          << ", integer " << FromFields(got);
+            ADD_FAILURE() << a << (quotient ? " / " : " * ") << b << ": MPFR " << FromFields(expected) << ", integer "
+                          << FromFields(got);
         if (((a == b) != extended_integer::Equal(Fields(a), Fields(b)) ||
              (a < b) != extended_integer::Less(Fields(a), Fields(b)) ||
              (b < a) != extended_integer::Less(Fields(b), Fields(a))) &&
@@ -156,10 +159,18 @@ TEST(ExtendedIntegerDifferential, MultiplyAndDivideAgreeOnAMillionPairs)
 
 TEST(ExtendedIntegerDifferential, SpecialOperandsAgreeInEveryPairing)
 {
-    const std::vector<Extended> values = {
-        Extended(0.0),         Extended(-0.0),           Extended(HUGE_VAL),       Extended(-HUGE_VAL),
-        Extended(std::nan("")), Extended(1),             Extended(-3),             Compose(false, 1, -16445),
-        Compose(true, 1, -16445), Compose(false, ~0ull, 16320), Compose(false, 1, -16382), Extended(0.1)};
+    const std::vector<Extended> values = {Extended(0.0),
+                                          Extended(-0.0),
+                                          Extended(HUGE_VAL),
+                                          Extended(-HUGE_VAL),
+                                          Extended(std::nan("")),
+                                          Extended(1),
+                                          Extended(-3),
+                                          Compose(false, 1, -16445),
+                                          Compose(true, 1, -16445),
+                                          Compose(false, ~0ull, 16320),
+                                          Compose(false, 1, -16382),
+                                          Extended(0.1)};
     for (const Extended& a : values)
         for (const Extended& b : values) {
             EXPECT_TRUE(Same(Fields(a * b), extended_integer::Multiply(Fields(a), Fields(b)))) << a << " * " << b;
@@ -260,8 +271,8 @@ TEST(ExtendedIntegerDifferential, ReadDecimalAgrees)
         const TValue expected = Fields(ReadDecimal(negative, digits, exponent));
         const TValue got = extended_integer::Read(negative, digits, exponent);
         if (!Same(expected, got) && ++differences <= 10)
-            ADD_FAILURE() << (negative ? "-" : "") << digits.substr(0, 60) << (digits.size() > 60 ? "..." : "")
-                          << " (" << digits.size() << " digits) e" << exponent << ": MPFR " << FromFields(expected)
+            ADD_FAILURE() << (negative ? "-" : "") << digits.substr(0, 60) << (digits.size() > 60 ? "..." : "") << " ("
+                          << digits.size() << " digits) e" << exponent << ": MPFR " << FromFields(expected)
                           << ", integer " << FromFields(got);
     };
     auto randomDigits = [&](std::size_t count) {

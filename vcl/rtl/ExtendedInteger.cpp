@@ -333,7 +333,8 @@ TSoftExtended::operator double() const
         if (r.keep == 0)
             magnitude = 0.0;
         else if (r.quantum + BitLength(r.keep) <= 1024)
-            magnitude = std::ldexp(static_cast<double>(static_cast<std::uint64_t>(r.keep)), static_cast<int>(r.quantum));
+            magnitude =
+                std::ldexp(static_cast<double>(static_cast<std::uint64_t>(r.keep)), static_cast<int>(r.quantum));
     }
     return negative_ ? -magnitude : magnitude;
 }
