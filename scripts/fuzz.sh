@@ -27,8 +27,9 @@ declare -A corpus=(
   [CalcQuarterWaveFuzz]=calc
   [Cp1251Fuzz]=cp1251
   [DfmReaderFuzz]=dfm
+  [ExtendedIntegerFuzz]=extended
 )
-[ ${#targets[@]} -gt 0 ] || targets=(NumberReaderFuzz CalcQuarterWaveFuzz Cp1251Fuzz DfmReaderFuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(NumberReaderFuzz CalcQuarterWaveFuzz Cp1251Fuzz DfmReaderFuzz ExtendedIntegerFuzz)
 for t in "${targets[@]}"; do
   [ -n "${corpus[$t]:-}" ] || { echo "unknown fuzz target: $t" >&2; exit 2; }
 done

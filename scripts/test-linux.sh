@@ -37,12 +37,15 @@ check() { "$@" || failed+=("$*"); }
 check bash tests/package/PackageTest.sh "$deb"
 # The calculation on the layer's software extended type, which ARM builds use,
 # with this machine's compiler: the same suites must give the same answers.
+# Both of its arithmetics: MPFR's (ARM) and the integers' (the browser).
 soft_extended() {
-  cmake --preset soft-extended -B "$build/soft-extended" >/dev/null &&
-    cmake --build "$build/soft-extended" -j "$(nproc)"
+  cmake --preset "$1" -B "$build/$1" >/dev/null &&
+    cmake --build "$build/$1" -j "$(nproc)"
 }
-check soft_extended
-check ctest --test-dir "$build/soft-extended" --output-on-failure --no-tests=error -j "$(nproc)"
+for preset in soft-extended soft-extended-integer; do
+  check soft_extended "$preset"
+  check ctest --test-dir "$build/$preset" --output-on-failure --no-tests=error -j "$(nproc)"
+done
 # Each fuzz target for a bounded time; scripts/fuzz.sh --seconds N runs longer.
 check env QW_BUILD_ROOT="$build" bash scripts/fuzz.sh --seconds 20
 # Last, so that its summary closes the part. Each test carries its own timeout.
