@@ -55,6 +55,8 @@ for (;;) {
     for (const e of errors) console.log(`page error: ${e}`);
     console.log(`the suite stopped answering: ${error.message}`);
     await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+    server.close();
     process.exit(1);
   }
   if (wanted.over && !wanted.keys) break;
