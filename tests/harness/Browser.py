@@ -38,11 +38,7 @@ def open_page(desktop, url, env=None, size=(640, 480)):
     args = ["chromium", "--no-first-run", "--disable-gpu", "--disable-background-networking",
             "--disable-component-update", "--disable-sync", "--force-renderer-accessibility",
             "--user-data-dir=%s" % os.path.join(desktop.scratch, "profile"),
-            "--lang=" + LANGUAGE, "--accept-lang=" + LANGUAGE, "--window-size=%d,%d" % size,
-            # Chromium's own words are English without chromium-l10n, and it
-            # offers to translate a Russian page then: a bubble of its own,
-            # which takes no focus but is read out.
-            "--disable-features=Translate"]
+            "--lang=" + LANGUAGE, "--accept-lang=" + LANGUAGE, "--window-size=%d,%d" % size]
     if os.geteuid() == 0:
         args.append("--no-sandbox")  # Chromium's sandbox refuses root
     log = open(os.path.join(desktop.scratch, "chromium.log"), "wb")

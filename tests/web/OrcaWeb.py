@@ -78,6 +78,9 @@ def path(length):
 # has the focus, whichever comes first (then Orca leaves out the other): a
 # race of the browser's and Orca's, so either, for each Orca.
 OPENING = ([[TITLE], ["f запись"]], [[TITLE], ["f запись"]])
+# What Orca says when keys go to the page, not to its own commands: as it
+# opens (Orca takes the focused field for the user's), or after Insert+A.
+FOCUS_MODE = "Режим фокуса"
 
 
 def run(site, processes, scratch):
@@ -106,6 +109,14 @@ def run(site, processes, scratch):
         expect(poll(lambda: any(contains_in_order(orca.said()[since:], phrases) for phrases in OPENING[column]),
                     OPEN_TIMEOUT, 0.1), "Orca said neither of %s; it said %s" % (OPENING[column], orca.said()[since:]))
         state["heard"] = settle(lambda: orca.said()[since:])
+        if FOCUS_MODE not in state["heard"]:
+            # Left in browse mode, Orca would take the digits typed for its
+            # own commands: its user switches to focus mode (Insert+A).
+            mark = len(orca.said())
+            desktop.xdotool("keydown", "Insert")
+            desktop.xdotool("key", "a")
+            desktop.xdotool("keyup", "Insert")
+            state["heard"] += orca.wait_for([FOCUS_MODE], mark, SAY_TIMEOUT)
 
     def act(how):
         kind, what = how
