@@ -8,6 +8,10 @@
 #                                           the machine itself for its own release);
 #                                           each DIR is seen at its own path there
 #   debian-root.sh piuparts RELEASE DEB     Debian's installation tester on DEB
+#   debian-root.sh machine RELEASE [--keep] -- CMD...
+#                                           CMD on a fresh machine of RELEASE: a copy
+#                                           of the bare base with this clone's commit
+#                                           in it, nothing installed
 #   debian-root.sh other                    prints the release beside this one (12 or 13)
 #
 # RELEASE is 12 or 13. The root is made with debootstrap from this machine's
@@ -67,13 +71,14 @@ chroot_do() {
   ' chroot_do "$root" "$@"
 }
 
-# What a root holds: the Linux suites' packages and what the release files
-# need of that release: in a Debian 12 root all of them, which a Debian 13
-# machine builds there; in a Debian 13 root the armhf package for 13. Both
-# have the wasm32 build's, with its GMP, MPFR and Google Benchmark built in
-# the root's own cache (scripts/wasm-libs.sh), since a run has no network
-# for their sources, and the browser edition's build and browsers.
-modes_of() { if [ "$1" = 12 ]; then echo linux release web; else echo linux release-13 web; fi; }
+# What a root holds: the Linux suites' packages, the Windows suites' (that
+# release's mingw-w64 and Wine), and what the release files need of that
+# release: in a Debian 12 root all of them, which a Debian 13 machine builds
+# there; in a Debian 13 root the armhf package for 13. Both have the wasm32
+# build's, with its GMP, MPFR and Google Benchmark built in the root's own
+# cache (scripts/wasm-libs.sh), since a run has no network for their
+# sources, and the browser edition's build and browsers.
+modes_of() { if [ "$1" = 12 ]; then echo linux windows release web; else echo linux windows release-13 web; fi; }
 
 setup_in_root() {
   local root="$1"
@@ -175,8 +180,11 @@ run() {
   local release="$1" dir="$cache/debian-$1"
   shift
   debian_codename "$release" >/dev/null
-  # The clone first, then the folders asked for, joined by newlines.
+  # The clone first, and its git folder where that lies elsewhere (a git
+  # worktree's), then the folders asked for, joined by newlines.
   local binds="$source_dir" d
+  d="$(git -C "$source_dir" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)"
+  [ -z "$d" ] || [[ "$d/" == "$source_dir/"* ]] || binds+=$'\n'"$d"
   while [ "${1:-}" = --bind ]; do
     d="$(realpath "$2")"
     [ -d "$d" ] || die "--bind $2: no such folder"
@@ -256,12 +264,78 @@ piuparts_run() {
     --mirror="$(host_mirror)" --keep-sources-list --no-upgrade-test --tmpdir="$tmp" "$deb"
 }
 
+# machine RELEASE [--keep] CMD...: a new machine of RELEASE, as a new user
+# gets one: a copy of the bare debootstrap, a clone of this commit at the
+# same path, the host's network (apt fetches) and nothing else of the host.
+# It is entered as a machine's root is, with pivot_root in mount, process,
+# IPC and UTS namespaces of its own: under chroot the kernel refuses a new
+# user namespace (scripts/emulated-root.sh). Thrown away at the end unless
+# --keep; caches inside it, the roots of the test command included, are its
+# own.
+machine() {
+  local release="$1" dir="$cache/debian-$1" keep=
+  shift
+  [ "${1:-}" = --keep ] && { keep=1; shift; }
+  [ "${1:-}" = -- ] && shift
+  [ $# -gt 0 ] || die "usage: $0 machine RELEASE [--keep] -- CMD..."
+  prepare_base "$release"
+  local commit
+  commit="$(git -C "$source_dir" rev-parse HEAD)"
+  [ -z "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ] ||
+    say "uncommitted changes are not on the machine: it holds commit $commit"
+  local scratch
+  scratch="$(mktemp -d "$cache/machine-$release.XXXXXX")"
+  # shellcheck disable=SC2064
+  [ -n "$keep" ] || trap "rm -rf '$scratch'" EXIT
+  local m="$scratch/root"
+  exec {machine_fd}<"$dir/lock"
+  flock -s "$machine_fd"
+  cp -a "$dir/base" "$m"
+  flock -u "$machine_fd"
+  rm -f "$m/.quarterwave-ready"
+  git clone -q --no-hardlinks "$source_dir" "$m$source_dir"
+  git -C "$m$source_dir" checkout -q --detach "$commit"
+  local name="debian-$release-machine"
+  printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' "$name" >"$m/etc/hosts"
+  echo "$name" >"$m/etc/hostname"
+  cp -L /etc/resolv.conf "$m/etc/resolv.conf"
+  say "Debian $release machine in $m, commit $commit: $*"
+  local pass=(TERM QW_JOBS QW_PARTS)
+  local env_args=() v
+  for v in "${pass[@]}"; do [ -z "${!v+x}" ] || env_args+=("$v=${!v}"); done
+  local start=$SECONDS rc=0
+  unshare --mount --propagation private --pid --ipc --uts --fork --kill-child bash -c '
+    set -e
+    m="$1" name="$2"; shift 2
+    mount --bind "$m" "$m"
+    mount -t proc proc "$m/proc"
+    mount -t sysfs sysfs "$m/sys"
+    mount --rbind /dev "$m/dev"
+    mount -t tmpfs tmpfs "$m/dev/shm"
+    mount -t tmpfs tmpfs "$m/tmp"
+    mount -t tmpfs tmpfs "$m/run"
+    mkdir -p "$m/run/lock"
+    hostname "$name"
+    cd "$m"
+    mkdir -p .old-root
+    pivot_root . .old-root
+    umount -l /.old-root
+    rmdir /.old-root
+    exec /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"
+  ' machine "$m" "$name" "${env_args[@]}" bash -c 'cd "$0" && exec "$@"' "$source_dir" "$@" || rc=$?
+  say "the Debian $release machine's command ended with exit $rc after $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s${keep:+; it is kept in $m}"
+  return "$rc"
+}
+
 case "${1:-}" in
   prepare) [ $# -eq 2 ] || die "usage: $0 prepare RELEASE"; prepare "$2" ;;
   run)
     [ $# -ge 4 ] && [[ " $* " == *" -- "* ]] || die "usage: $0 run RELEASE [--bind DIR]... -- CMD..."
     release="$2"; shift 2; run "$release" "$@" ;;
+  machine)
+    [ $# -ge 3 ] || die "usage: $0 machine RELEASE [--keep] -- CMD..."
+    release="$2"; shift 2; machine "$release" "$@" ;;
   piuparts) [ $# -eq 3 ] || die "usage: $0 piuparts RELEASE DEB"; piuparts_run "$2" "$(realpath "$3")" ;;
   other) case "$(host_release)" in 12) echo 13 ;; 13) echo 12 ;; *) die "this is not Debian 12 or 13" ;; esac ;;
-  *) sed -n '2,11p' "$0" >&2; exit 2 ;;
+  *) sed -n '2,15p' "$0" >&2; exit 2 ;;
 esac

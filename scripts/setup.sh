@@ -11,6 +11,8 @@
 #   setup.sh web      what the wasm32 build and the browser edition need
 #                     (scripts/test-web-digits.sh, scripts/test-web.sh), and the
 #                     Debian sources scripts/wasm-libs.sh builds for it
+#   setup.sh windows  what the Windows suites need (scripts/test-windows.sh
+#                     --suites), which also run in the root of the other release
 #   setup.sh check MODE...  lists what those modes would install; fails if anything
 set -euo pipefail
 
@@ -34,6 +36,9 @@ linux_packages=(
 release_packages=(
   cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev librsvg2-bin dpkg-dev file python3 git
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wixl msitools
+  # The Windows files signed when a certificate is given: on a Debian 13
+  # machine in the Debian 12 root.
+  osslsigncode
   # The arm64 and armhf packages: the target's Qt, the host's moc and rcc.
   qt6-base-dev-tools g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
   qt6-base-dev:arm64 libgl-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
@@ -59,14 +64,21 @@ web_packages=(
   xvfb xauth xdotool x11-utils openbox dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4 locales
 )
-# The Windows suites under Wine (scripts/test-windows.sh) and its signing
-# test, the roots of the other release and Debian's installation tester, all
-# installed before the test command's parts start side by side, each of which
-# would wait for apt.
+# The Windows suites under Wine (scripts/test-windows.sh); 32-bit Wine runs
+# the i686 build. Each loader with its preloader, which reserves Wine's fixed
+# addresses before Linux places the heap there. The exact reference they are
+# checked against is built for the machine: GMP has no mingw-w64 build.
+windows_packages=(
+  cmake ninja-build make g++ libgmp-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest
+  wine wine64 wine32:i386 wine64-preloader wine32-preloader:i386 xvfb openbox python3 locales
+)
+# The Windows release files' tests and their signing test, the roots of the
+# other release and Debian's installation tester, all installed before the
+# test command's parts start side by side, each of which would wait for apt.
 machine_packages=(
-  googletest wine wine64 wine32:i386 wine64-preloader wine32-preloader:i386
+  "${windows_packages[@]}"
   debootstrap iproute2 piuparts
-  osslsigncode openssl
+  openssl
   # The ARM builds' suites under qemu (scripts/test-arm.sh).
   qemu-user-static libc6:arm64 libc6:armhf
   qt6-base-private-dev:arm64 qt6-wayland:arm64 qt6-base-private-dev:armhf qt6-wayland:armhf
@@ -80,8 +92,9 @@ packages_of() {
     release) echo "${release_packages[@]}" ;;
     release-13) echo "${release_13_packages[@]}" ;;
     web) echo "${web_packages[@]}" ;;
+    windows) echo "${windows_packages[@]}" ;;
     all) echo "${linux_packages[@]}" "${release_packages[@]}" "${web_packages[@]}" "${machine_packages[@]}" ;;
-    *) echo "usage: setup.sh [run|linux|release|release-13|web|check MODE...]" >&2; exit 2 ;;
+    *) echo "usage: setup.sh [run|linux|release|release-13|web|windows|check MODE...]" >&2; exit 2 ;;
   esac
 }
 mode="${1:-all}"

@@ -16,7 +16,8 @@ cd "$(dirname "$0")/.."
 deb="$1"
 build="${QW_BUILD_ROOT:-build}"
 . /etc/os-release
-echo "== Debian $VERSION_ID: Qt $(dpkg-query -W -f='${Version}' qt6-base-dev), $(g++ --version | head -1)"
+# This machine's own Qt: the ARM ones may be installed beside it.
+echo "== Debian $VERSION_ID: Qt $(dpkg-query -W -f='${Version}' "qt6-base-dev:$(dpkg --print-architecture)"), $(g++ --version | head -1)"
 
 bash scripts/setup.sh linux
 # The house style is .clang-format, which clang-format 14 (Debian 12) and 19

@@ -42,8 +42,10 @@ build="$(dirname "$site")"
 
 # The desktop suites' keyboard paths, for the page's suite.
 mkdir -p "$build/web-tests"
-g++ -std=c++20 -Wall -Wextra -Werror -I. -o "$build/web-tests/KeyboardPathsJson" tests/web/KeyboardPathsJson.cpp
-"$build/web-tests/KeyboardPathsJson" >"$build/web-tests/paths.json"
+# Node 20 takes emscripten 3.1.6's output only without its own fetch.
+node_flags=()
+if node --no-experimental-fetch -e 0 2>/dev/null; then node_flags+=(--no-experimental-fetch); fi
+node "${node_flags[@]}" "$build/tests/web/KeyboardPathsJson.js" >"$build/web-tests/paths.json"
 
 (cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; })
 status=0

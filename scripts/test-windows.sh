@@ -1,32 +1,34 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program for i686 and x86-64 with mingw-w64 and runs
 # the tests of each under Wine, on an Xvfb display of its own.
-#   --repeat N   each case N times in a row, stopping at its first failure
-#   --suites     the suites alone, without the release files' tests
+#   --repeat N      each case N times in a row, stopping at its first failure
+#   --suites        the suites alone, without the release files' tests
+#   --arch ARCH     only the build for ARCH, i686 or x86_64 (both unless given)
+#   --tests REGEX   only the cases whose ctest names match REGEX (ctest -R)
+# A failing step does not stop the next: the script says at the end which
+# failed, and fails then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 repeat=
 suites_only=
+targets=(i686 x86_64)
+tests=
 while [ $# -gt 0 ]; do
   case "$1" in
     --repeat) repeat="${2:?--repeat needs a count}"; shift 2 ;;
     --suites) suites_only=1; shift ;;
-    -h|--help) sed -n '2,5p' "$0"; exit 0 ;;
+    --arch)
+      case "${2:-}" in i686 | x86_64) targets=("$2") ;; *) echo "--arch takes i686 or x86_64" >&2; exit 2 ;; esac
+      shift 2 ;;
+    --tests) tests="${2:?--tests needs a regular expression}"; shift 2 ;;
+    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
 case "$repeat" in *[!0-9]*) echo "--repeat takes a whole number" >&2; exit 2 ;; esac
 
-source scripts/Packages.sh
-# 32-bit Wine runs the i686 build. Each loader with its preloader, which
-# reserves Wine's fixed addresses before Linux places the heap there.
-install_missing cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64 wine32:i386 \
-  wine64-preloader wine32-preloader:i386 xvfb locales
-# The exact reference the Windows build is checked against is built for this
-# machine: GMP has no mingw-w64 build.
-install_missing g++ libgmp-dev
-ensure_ru_locale
+bash scripts/setup.sh windows
 
 # SIGINT has the Wine server end every program of its session with it.
 wine_pid=
@@ -87,16 +89,27 @@ feeder_pid=$!
 tests/win32/wine-run.sh cmd <"$work/holder" >>"$work/wine-session.log" 2>&1 &
 holder_pid=$!
 
-for target in i686 x86_64; do
+failed=()
+check() { "$@" || failed+=("$*"); }
+build_target() {
+  cmake --preset "windows-$1" -B "$build/windows-$1" >/dev/null && cmake --build "$build/windows-$1" -j "$(nproc)"
+}
+for target in "${targets[@]}"; do
   echo "== $target"
-  cmake --preset "windows-$target" -B "$build/windows-$target" >/dev/null
-  cmake --build "$build/windows-$target" -j "$(nproc)"
-  ctest --test-dir "$build/windows-$target" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300 \
-    ${repeat:+--repeat until-fail:"$repeat"}
+  # A build that failed has no suites to run.
+  build_target "$target" || { failed+=("the $target build"); continue; }
+  check ctest --test-dir "$build/windows-$target" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300 \
+    ${repeat:+--repeat until-fail:"$repeat"} ${tests:+-R "$tests"}
 done
-[ -z "$suites_only" ] || exit 0
-# The release files themselves: each zip's exe and each installer, on this
-# display; those of QW_TESTED_RELEASE when the caller has made them already.
-bash tests/package/WindowsReleaseTest.sh "$build" ${QW_TESTED_RELEASE:+"$QW_TESTED_RELEASE"}
-# Signed with a throwaway certificate: verified, started and installed.
-bash tests/package/SigningTest.sh "$build"
+# The release files' tests drive both builds' test programs.
+if [ -z "$suites_only" ] && [ -z "$tests" ] && [ ${#targets[@]} -eq 2 ]; then
+  # The release files themselves: each zip's exe and each installer, on this
+  # display; those of QW_TESTED_RELEASE when the caller has made them already.
+  check bash tests/package/WindowsReleaseTest.sh "$build" ${QW_TESTED_RELEASE:+"$QW_TESTED_RELEASE"}
+  # Signed with a throwaway certificate: verified, started and installed.
+  check bash tests/package/SigningTest.sh "$build"
+fi
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'FAILED: %s\n' "${failed[@]}" >&2
+  exit 1
+fi

@@ -2,15 +2,16 @@
 # Builds everything with the address and undefined-behaviour sanitizers and
 # runs every test on both Debian releases the program serves, 12 and 13: on
 # this machine, and in a cached root of the other release
-# (scripts/debian-root.sh); the Windows builds' under Wine too, once. No
-# display is needed: the suites use Qt's offscreen platform or start their own
-# Xvfb.
+# (scripts/debian-root.sh); the Windows builds' under Wine too, built and run
+# with each release's mingw-w64 and Wine. No display is needed: the suites
+# use Qt's offscreen platform or start their own Xvfb.
 #
 # The parts that do not depend on each other run side by side, each into a
 # log of its own under build/logs/, printed whole when all have ended: the
-# Windows suites, the other release's Linux suites, the ARM builds under
-# qemu, Debian's installation tester on each release, and this machine's
-# Linux suites, whose ctest summary closes the run.
+# Windows suites on each release, the browser edition on each release, the
+# other release's Linux suites, the ARM builds under qemu, Debian's
+# installation tester on each release, and this machine's Linux suites,
+# whose ctest summary closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -110,6 +111,33 @@ start_part arm heavy bash -c '
 # cases to Wine's start under the load. Second, as the next longest.
 start_part windows heavy --after "$slot_dir/quarterwave-test-windows.lock" \
   env QW_TESTED_RELEASE=build/tested-release bash scripts/test-windows.sh
+# The Windows builds and suites again with the other release's mingw-w64 and
+# Wine, whose compiler and binutils differ from this one's; the release files
+# are the same bytes whichever release tests them. After the Windows part,
+# as it waits for the same Wine lock.
+start_part "windows-$other" heavy --after "$slot_dir/quarterwave-test-windows.lock" \
+  bash scripts/debian-root.sh run "$other" -- env QW_BUILD_ROOT="build/debian-$other" \
+  bash scripts/test-windows.sh --suites
+# The browser edition on each release: the calculation's suites built for
+# wasm32 under node, then the page in Chromium and Firefox. What needs the
+# network is fetched first (the sources of this machine's wasm32 GMP and
+# MPFR, the page suite's npm packages); the suites then run in namespaces of
+# their own, as the Linux suites do, the other release's with the wasm32
+# libraries its root was made with.
+start_part web heavy bash -c '
+  source scripts/Packages.sh
+  bash scripts/setup.sh web && bash scripts/wasm-libs.sh build >/dev/null || exit 1
+  if [ ! -d tests/web/node_modules/puppeteer-core ]; then
+    command -v npm >/dev/null || install_missing npm
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error) || exit 1
+  fi
+  rc=0
+  for release in "$@"; do
+    echo "== the browser edition on Debian $release"
+    bash scripts/debian-root.sh run "$release" -- bash -c "
+      rc=0; bash scripts/test-web-digits.sh || rc=1; bash scripts/test-web.sh || rc=1; exit \$rc" || rc=1
+  done
+  exit "$rc"' web "$host" "$other"
 start_part "debian-$other" heavy bash scripts/debian-root.sh run "$other" -- \
   env QW_BUILD_ROOT="build/debian-$other" bash scripts/test-linux.sh "$deb"
 # The same namespaces as the root's, so that neither run's Orca or X servers
@@ -119,7 +147,7 @@ start_part "debian-$other" heavy bash scripts/debian-root.sh run "$other" -- \
 start_part "debian-$host" heavy bash scripts/debian-root.sh run "$host" -- bash scripts/test-linux.sh "$deb"
 
 failed=()
-for name in windows "debian-$other" arm piuparts-12 piuparts-13 "debian-$host"; do
+for name in windows "windows-$other" web "debian-$other" arm piuparts-12 piuparts-13 "debian-$host"; do
   wait "${part_pid[$name]}" || true
   unset "part_pid[$name]"
   rc="$(cat "$logs/.$name.status" 2>/dev/null || echo "none: stopped")"

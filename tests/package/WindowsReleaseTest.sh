@@ -61,41 +61,12 @@ drive() {
         >"$work/drive.log" 2>&1 || fail "$program: $(cat "$work/drive.log")"
     grep -q "\[  PASSED  \] 3 tests" "$work/drive.log" || fail "$program: $(cat "$work/drive.log")"
 }
-# Everything of the prefix a package could leave behind: its files and
-# folders, and its registry keys and values. Left out: Wine's time stamps;
-# the device classes, which Wine's display driver writes anew each session;
-# the font lists, which Wine's 32-bit GDI writes when it first needs them;
-# and what Windows Installer keeps for itself whatever is installed, its
-# cache folder and its registration keys, as long as they are empty.
+# Everything of the prefix a package could leave behind (tests/package/PrefixSnapshot.py).
 snapshot() {
     # The registry is on disk once the wineserver has left, which it does
     # a few seconds after its last program.
     WINEPREFIX="$QW_WINEPREFIX" timeout 60 wineserver -w || fail "a program still runs in the prefix"
-    python3 - "$QW_WINEPREFIX" <<'EOF'
-import os, re, sys
-prefix = sys.argv[1]
-engine_folder = re.compile(r"drive_c/users/[^/]+/AppData/Roaming/Microsoft/Installer$")
-for root, folders, files in os.walk(os.path.join(prefix, "drive_c")):
-    folders[:] = sorted(f for f in folders if os.path.join(root, f) != os.path.join(prefix, "drive_c", "windows"))
-    for name in folders + sorted(files):
-        path = os.path.relpath(os.path.join(root, name), prefix)
-        if not (engine_folder.search(path) and not os.listdir(os.path.join(root, name))):
-            print(path)
-wine_fonts = re.compile(r"\\\\Windows( NT)?\\\\CurrentVersion\\\\Fonts\]$")
-engine_key = re.compile(r"^\[Software\\\\Microsoft\\\\(Windows\\\\CurrentVersion\\\\)?Installer\\\\")
-for hive in ("user.reg", "system.reg"):
-    text = open(os.path.join(prefix, hive), encoding="utf-8", errors="replace").read()
-    for block in text.split("\n\n"):
-        lines = [l for l in block.splitlines() if l and not l.startswith("#time=")]
-        if not lines or not lines[0].startswith("["):
-            continue
-        key = re.sub(r"\] \d+$", "]", lines[0])
-        if key.startswith("[System\\\\CurrentControlSet\\\\Control\\\\Class\\\\") or wine_fonts.search(key):
-            continue
-        if engine_key.match(key) and len(lines) == 1:
-            continue
-        print(key, *lines[1:], sep="\n")
-EOF
+    python3 "$source_dir/tests/package/PrefixSnapshot.py" "$QW_WINEPREFIX"
 }
 # The Add/Remove Programs entries named after the program, one line each:
 # key, publisher, version; then the icon that Windows Installer registered

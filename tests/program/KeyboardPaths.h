@@ -23,6 +23,7 @@ enum class TKey { Tab, Enter, Escape, Space, Up, Down, AltDown, Backspace };
 struct TStep {
     TStep(TKey k) : key(k) {}
     TStep(const char* t) : isText(true), text(t) {}
+    TStep(const AnsiString& t) : isText(true), text(t) {}
 
     TKey key = TKey::Tab;
     bool isText = false;
@@ -77,6 +78,9 @@ inline std::vector<TKeyPath> Paths()
     const AnsiString MHz = form_facts::Ansi(units.DesignedItem());
     const AnsiString KHz = form_facts::Ansi(units.items.at(static_cast<std::size_t>(designed - 1)));
     const int kHzIndex = designed - 1;
+    // Typed texts made from UTF-16: a header's plain literals are not in the
+    // code page where the compiler cannot be told to write them so (wasm32).
+    const AnsiString ka = form_facts::Ansi(u"к"), em = form_facts::Ansi(u"м"), hertz = form_facts::Ansi(u"Гц");
     return {
         {"EnterInTheBox", {Tab, Tab, Tab, Enter}, MHz, designed, TOutcome::Megahertz},
         {"EscapeInTheBox", {Tab, Tab, Tab, Escape}, MHz, designed, TOutcome::Megahertz},
@@ -88,12 +92,12 @@ inline std::vector<TKeyPath> Paths()
         {"ListOpenedAndClosedWithEnter", {Tab, Tab, Tab, AltDown, Enter}, MHz, designed, TOutcome::Megahertz},
         {"ListOpenedAndClosedWithEscape", {Tab, Tab, Tab, AltDown, Escape}, MHz, designed, TOutcome::Megahertz},
         {"ListOpenedUpEnter", {Tab, Tab, Tab, AltDown, Up, Enter}, KHz, kHzIndex, TOutcome::Kilohertz},
-        {"TypedKaCompletesToKilohertz", {Tab, Tab, Tab, "к", Enter}, KHz, kHzIndex, TOutcome::Kilohertz},
-        {"TypedEmCompletesToMegahertz", {Tab, Tab, Tab, "м", Tab}, MHz, designed, TOutcome::Megahertz},
+        {"TypedKaCompletesToKilohertz", {Tab, Tab, Tab, ka, Enter}, KHz, kHzIndex, TOutcome::Kilohertz},
+        {"TypedEmCompletesToMegahertz", {Tab, Tab, Tab, em, Tab}, MHz, designed, TOutcome::Megahertz},
         {"TypedWholeMegahertz", {Tab, Tab, Tab, MHz.c_str(), Tab}, MHz, designed, TOutcome::Megahertz},
         {"TypedWholeKilohertz", {Tab, Tab, Tab, KHz.c_str(), Tab}, KHz, kHzIndex, TOutcome::Kilohertz},
         {"EmptiedUnit", {Tab, Tab, Tab, Backspace, Tab}, "", -1, TOutcome::Message},
-        {"TypedHertzIsNoUnit", {Tab, Tab, Tab, "Гц", Tab}, "Гц", -1, TOutcome::Message, Space, Space},
+        {"TypedHertzIsNoUnit", {Tab, Tab, Tab, hertz, Tab}, hertz, -1, TOutcome::Message, Space, Space},
         {"BoxClosedWithEscape", {Tab, Tab, Tab, Backspace, Tab}, "", -1, TOutcome::Message, Space, Escape},
         {"EnterOnTheButton", {}, MHz, designed, TOutcome::Megahertz, Enter},
         {"EnterOnTheButtonWithKilohertz", {Tab, Tab, Tab, Up, Tab}, KHz, kHzIndex, TOutcome::Kilohertz, Enter},

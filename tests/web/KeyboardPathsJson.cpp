@@ -1,10 +1,11 @@
 // Writes the keyboard paths of tests/program/KeyboardPaths.h as JSON, for
 // the page's suite to walk in the browsers: one table for every backend.
-// Compiled for the build machine, with the texts in UTF-8 as the page has them.
+// The table's texts are Windows-1251, as the program's; written as UTF-8.
 #include <cstdio>
 #include <string>
 
 #include "tests/program/KeyboardPaths.h"
+#include "vcl/rtl/Cp1251.h"
 
 namespace {
 
@@ -37,10 +38,20 @@ const char* KeyName(TKey key)
 std::string Quoted(const std::string& text)
 {
     std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
+    for (const char16_t c : vcl::Cp1251ToUtf16(text)) {
+        if (c == u'"' || c == u'\\')
             out += '\\';
-        out += c;
+        // The code page's characters are all in the Basic Multilingual Plane.
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
     return out + "\"";
 }

@@ -24,42 +24,20 @@ namespace {
 using win32_testing::ClassOf;
 using win32_testing::Narrow;
 using win32_testing::RectInClient;
+using win32_testing::TopLevelWindowsOf;
 
 constexpr DWORD Patience = 15000;  // ms: Wine can be slow to bring a window up
 
 const std::wstring ApplicationTitle = L"Расчет длинны антены";
 
-// Waits until the condition holds; false if it never does.
 bool WaitFor(const std::function<bool()>& condition, DWORD patience = Patience)
 {
-    const ULONGLONG until = GetTickCount64() + patience;
-    while (!condition()) {
-        if (GetTickCount64() > until)
-            return false;
-        Sleep(20);
-    }
-    return true;
+    return win32_testing::WaitFor(condition, patience);
 }
 
 // Another process's window answers WM_GETTEXT, not GetWindowText.
-std::wstring Text(HWND hwnd)
-{
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
-        return L"<no answer>";
-    std::wstring text(length + 1, L'\0');
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
-                        &copied);
-    text.resize(copied);
-    return text;
-}
-
-void SetText(HWND hwnd, const std::wstring& text)
-{
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, &ignored);
-}
+std::wstring Text(HWND hwnd) { return win32_testing::RemoteText(hwnd); }
+void SetText(HWND hwnd, const std::wstring& text) { win32_testing::SetRemoteText(hwnd, text); }
 
 std::vector<HWND> Children(HWND parent)  // direct children in Z order
 {
@@ -67,28 +45,6 @@ std::vector<HWND> Children(HWND parent)  // direct children in Z order
     for (HWND w = GetWindow(parent, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
         children.push_back(w);
     return children;
-}
-
-struct TSearch {
-    DWORD pid;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectWindowOf(HWND hwnd, LPARAM data)
-{
-    auto* search = reinterpret_cast<TSearch*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(hwnd, &owner);
-    if (owner == search->pid)
-        search->found.push_back(hwnd);
-    return TRUE;
-}
-
-std::vector<HWND> TopLevelWindowsOf(DWORD pid)
-{
-    TSearch search{pid, {}};
-    EnumWindows(CollectWindowOf, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 // The build's own exe, unless QW_PROGRAM_UNDER_TEST names another: a shipped

@@ -5,10 +5,9 @@
 # reference gives a later "minimum supported client" for. The list is of
 # those a C runtime or a thread library reaches for first; the SDK, held to
 # Vista (_WIN32_WINNT=0x0600), keeps our own code from the rest.
-#   VistaImports.sh OBJDUMP EXE
+#   VistaImports.sh EXE
 set -euo pipefail
-objdump="$1"
-exe="$2"
+exe="$1"
 
 # The system DLLs of a Vista installation the program may use.
 vista_dlls=" kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll advapi32.dll shell32.dll ole32.dll
@@ -23,10 +22,9 @@ later_functions=(
   GetSystemTimePreciseAsFileTime  # Windows 8
 )
 
-imports="$("$objdump" -p "$exe" | awk '
-  /^[ \t]*DLL Name:/ { dll = tolower($3); next }
-  dll != "" && /^\t[0-9a-f]+\t +[0-9]+  [A-Za-z_]/ { print dll, $3 }
-  /^$/ { dll = "" }')"
+# Read from the import tables themselves: objdump's way of printing them
+# changes between binutils releases.
+imports="$(python3 "$(dirname "$0")/PeImports.py" "$exe")"
 [ -n "$imports" ] || { echo "FAIL: no imports read from $exe"; exit 1; }
 
 failed=0
