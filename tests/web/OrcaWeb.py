@@ -23,7 +23,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 from Browser import open_page, serve  # noqa: E402
 from Desktop import Desktop, Failed, Report, expect, missing_tools, poll, private_run  # noqa: E402
-from Orca import Orca, Speech, contains_in_order, orca_version, settle  # noqa: E402
+from Orca import Orca, Speech, orca_version, settle  # noqa: E402
 from Program import EXAMPLE_FREQUENCY, TITLE, WARNING_TEXT, WARNING_TITLE, example_length  # noqa: E402
 
 LOCALE = "ru_RU.UTF-8"
@@ -49,6 +49,7 @@ def path(length):
     number = EXAMPLE_FREQUENCY
     return [
         # step, how, Orca 43, Orca 48
+        ("Insert+KP_Enter: read the title", ("orca", "KP_Enter"), [TITLE], [TITLE]),
         ("type " + number, ("type", number), list(number), list(number)),
         ("Tab to Edit2", ("key", "Tab"), ["L запись"], ["L запись"]),
         ("Tab to the button", ("key", "Tab"), ["Расчитать нажимаемая кнопка"], ["Расчитать кнопка"]),
@@ -73,14 +74,18 @@ def path(length):
     ]
 
 
-# What Orca says first, when the page opens in the window: the document by
-# its title once Orca takes the page for loaded, or the frequency field that
-# has the focus, whichever comes first (then Orca leaves out the other): a
-# race of the browser's and Orca's, so either, for each Orca.
-OPENING = ([[TITLE], ["f запись"]], [[TITLE], ["f запись"]])
-# What Orca says when keys go to the page, not to its own commands: as it
-# opens (Orca takes the focused field for the user's), or after Insert+A.
+# What Orca says first, when the page opens: the window, «… рамка». What
+# follows is a race of the browser's and Orca's: the window is named by the
+# address until the page sets its title; Orca may say that the page has
+# loaded, the document's title, the focused frequency field and its focus
+# mode, or (Orca 48 at times) none of it. The title is asked for as the next
+# step, and the mode set as its user sets it.
+OPENING = "рамка"
+QUIET = 1.5  # the end of what Orca says as the page loads
+# What Orca says when keys go to the page, not to its own commands, and when
+# they go to its commands (typed digits would move by headings).
 FOCUS_MODE = "Режим фокуса"
+BROWSE_MODE = "Режим чтения"
 
 
 def run(site, processes, scratch):
@@ -106,24 +111,36 @@ def run(site, processes, scratch):
         orca.start(env)
         since = len(orca.said())
         open_page(desktop, url, env=env)
-        expect(poll(lambda: any(contains_in_order(orca.said()[since:], phrases) for phrases in OPENING[column]),
-                    OPEN_TIMEOUT, 0.1), "Orca said neither of %s; it said %s" % (OPENING[column], orca.said()[since:]))
-        state["heard"] = settle(lambda: orca.said()[since:])
-        if FOCUS_MODE not in state["heard"]:
-            # Left in browse mode, Orca would take the digits typed for its
-            # own commands: its user switches to focus mode (Insert+A).
+        orca.wait_for([OPENING], since, OPEN_TIMEOUT)
+        state["heard"] = settle(lambda: orca.said()[since:], quiet=QUIET, timeout=OPEN_TIMEOUT)
+        # Not in focus mode as far as Orca has said, its user switches it
+        # there (Insert+A toggles the mode).
+        for presses in range(3):
+            modes = [u for u in orca.said()[since:] if u.startswith((FOCUS_MODE, BROWSE_MODE))]
+            if modes and modes[-1].startswith(FOCUS_MODE):
+                return
+            if presses == 2:
+                break
             mark = len(orca.said())
-            desktop.xdotool("keydown", "Insert")
-            desktop.xdotool("key", "a")
-            desktop.xdotool("keyup", "Insert")
-            state["heard"] += orca.wait_for([FOCUS_MODE], mark, SAY_TIMEOUT)
+            orca_key("a")
+            expect(poll(lambda: any(u.startswith((FOCUS_MODE, BROWSE_MODE)) for u in orca.said()[mark:]),
+                        SAY_TIMEOUT, 0.1), "Orca said no mode after Insert+A: %s" % orca.said()[mark:])
+            state["heard"] = settle(lambda: orca.said()[since:])
+        raise Failed("Orca did not go into focus mode: %s" % orca.said()[since:])
+
+    def orca_key(key):
+        desktop.xdotool("keydown", "Insert")
+        desktop.xdotool("key", key)
+        desktop.xdotool("keyup", "Insert")
 
     def act(how):
         kind, what = how
         if kind == "key":
             desktop.xdotool("key", "--clearmodifiers", what)
-        else:
+        elif kind == "type":
             desktop.xdotool("type", "--delay", "100", what)
+        else:  # the Orca modifier (Insert on the desktop layout) held around the key
+            orca_key(what)
 
     def step(name, how, phrases):
         since = len(orca.said())
@@ -134,7 +151,7 @@ def run(site, processes, scratch):
             expect(whole, "Orca did not say %r on its own" % phrases[-1])
 
     try:
-        ok = report.run("Orca reads the page as it opens", opening)
+        ok = report.run("Orca finds the page's window, in focus mode", opening)
         print("     heard: %s" % " | ".join(state.pop("heard", orca.said())), flush=True)
         for name, how, *columns in path(example_length(",")) if ok else []:
             if report.run(name, step, name, how, columns[column]):
