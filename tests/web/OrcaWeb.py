@@ -8,8 +8,9 @@ no sound card, Orca under ru_RU.UTF-8, and the built page served on
 The same path as the desktop program's (tests/a11y/OrcaE2E.py); what Orca
 says is a column for each release it is known on (Orca 43 and 48), and an
 Orca of another release fails at once. The program's parts are asserted;
-what Chromium adds around them (the document's name and role, the frame,
-section landmarks) is the browser's, heard but not held to.
+what Chromium and Orca's web support add around them (the window named by
+the address, the loading messages, the landmark, the browse and focus modes)
+is theirs, heard but not held to.
 
     /usr/bin/python3 tests/web/OrcaWeb.py SITE_DIR
 
@@ -70,7 +71,7 @@ def path(length):
          ["тревога " + WARNING_TITLE, WARNING_TEXT, "OK нажимаемая кнопка"],
          ["тревога " + WARNING_TITLE, WARNING_TEXT, "OK кнопка"]),
         ("Enter: back to the page", ("key", "Return"), ["return"], ["return", "Расчитать кнопка"]),
-        ("KP_Enter: where am I", ("key", "KP_Enter"), ["Расчитать"], ["Расчитать"]),
+        ("KP_Enter: where am I", ("key", "KP_Enter"), ["Расчитать нажимаемая кнопка"], ["Расчитать кнопка"]),
     ]
 
 
