@@ -54,13 +54,15 @@ release_13_packages=(
 # emscripten and node for the wasm32 build; the sources of the installed
 # GMP, MPFR and Google Benchmark are what scripts/wasm-libs.sh builds for
 # wasm32, and the native benchmarks are run beside it. The page is driven in
-# Debian's browsers and read through AT-SPI on a private desktop; npm's
+# Debian's browsers, read through AT-SPI and by Orca (in Russian) on a
+# private desktop; npm's
 # packages for its suite come from the registry (tests/web/package-lock.json).
 web_packages=(
   cmake ninja-build g++ make python3 dpkg-dev emscripten nodejs googletest
   libgmp-dev libmpfr-dev libbenchmark-dev
   chromium firefox-esr fonts-liberation2
   xvfb xauth xdotool x11-utils openbox dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4 locales
 )
 # The Windows suites under Wine (scripts/test-windows.sh); 32-bit Wine runs
 # the i686 build. Each loader with its preloader, which reserves Wine's fixed
@@ -115,6 +117,6 @@ case "$mode" in
       grep -qx 'CMAKE_GENERATOR:INTERNAL=Unix Makefiles' "$cache" || continue
       rm -rf "$cache" "$(dirname "$cache")/CMakeFiles"
     done < <(find "$build" -maxdepth 6 -name CMakeCache.txt -print0 2>/dev/null)
-    case "$mode" in run | release* | web) ;; *) ensure_ru_locale ;; esac
+    case "$mode" in run | release*) ;; *) ensure_ru_locale ;; esac
     ;;
 esac

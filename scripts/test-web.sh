@@ -7,7 +7,9 @@
 # and every row of the keyboard path table of the desktop suites; runs the
 # forms part's contract suite on the web backend in headless Chromium
 # (tests/web/contracts.mjs); then reads the page through AT-SPI in Chromium
-# on a private desktop (tests/web/AccessibilityTree.py). Installs what is missing; the npm
+# on a private desktop (tests/web/AccessibilityTree.py), and walks its
+# keyboard path there with the real Orca (tests/web/OrcaWeb.py). Installs
+# what is missing; the npm
 # packages are those tests/web/package-lock.json pins. Ends with one line for
 # all, "web: N passed, N failed".
 #   bash scripts/test-web.sh [--browser chromium|firefox] [--shots DIR]
@@ -53,10 +55,13 @@ node tests/web/e2e.mjs --site "$site" --paths "$build/web-tests/paths.json" --df
 node tests/web/contracts.mjs "$build/tests/web" | tee "$build/web-tests/contracts.log" || status=1
 # The page as a screen reader reads it, in Chromium through AT-SPI.
 /usr/bin/python3 tests/web/AccessibilityTree.py "$site" | tee "$build/web-tests/a11y.log" || status=1
+# What Orca says along the keyboard path of the page in Chromium.
+/usr/bin/python3 tests/web/OrcaWeb.py "$site" | tee "$build/web-tests/orca.log" || status=1
 
-# One closing line for the three suites.
+# One closing line for the four suites.
 passed=0 failed=0
-for log in "$build/web-tests/e2e.log" "$build/web-tests/contracts.log" "$build/web-tests/a11y.log"; do
+for log in "$build/web-tests/e2e.log" "$build/web-tests/contracts.log" "$build/web-tests/a11y.log" \
+  "$build/web-tests/orca.log"; do
   read -r p f < <(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$log" | tail -1) || true
   [ -n "${p:-}" ] || { p=0 f=1; }
   passed=$((passed + p)) failed=$((failed + f))

@@ -9,32 +9,17 @@ and its length is announced in a polite live region.
 SITE_DIR holds the built page. Ends with "N passed, N failed".
 """
 
-import functools
-import http.server
 import os
-import subprocess
 import sys
-import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 
 import Accessibility  # noqa: E402
 from Accessibility import action, descendants, name, role, text_of  # noqa: E402
+from Browser import open_page, serve  # noqa: E402
 from Desktop import Desktop, Report, expect, missing_tools, poll, private_run  # noqa: E402
 
 TIMEOUT = 30.0
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def serve(site):
-    handler = functools.partial(Quiet, directory=site)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
 
 
 def find(app, wanted_role, wanted_name=None):
@@ -61,22 +46,11 @@ def main(site):
         print("0 passed, 1 failed")
         return 1
     report = Report()
-    server = serve(site)
-    url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+    server, url = serve(site)
     with private_run("quarterwave-web-a11y-") as (processes, scratch):
         desktop = Desktop(processes, scratch, screen="800x600x24")
         desktop.start(window_manager=True, accessibility_bus=True)
-        # Chromium joins the accessibility bus only when told that assistive
-        # technology is in use.
-        env = dict(desktop.env, LANG="ru_RU.UTF-8", ACCESSIBILITY_ENABLED="1")
-        args = ["chromium", "--no-first-run", "--disable-gpu", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", "--force-renderer-accessibility",
-                "--user-data-dir=%s" % os.path.join(scratch, "profile"), "--lang=ru-RU", "--accept-lang=ru-RU",
-                "--window-size=640,480"]
-        if os.geteuid() == 0:
-            args.append("--no-sandbox")
-        log = open(os.path.join(scratch, "chromium.log"), "wb")
-        processes.start(args + ["--app=" + url], stdout=log, stderr=log, env=env)
+        open_page(desktop, url, env=dict(desktop.env, LANG="ru_RU.UTF-8"))
         registry = Accessibility.connect(desktop.env)
 
         def the_page():

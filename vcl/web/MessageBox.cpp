@@ -64,6 +64,12 @@ EM_ASYNC_JS(void, qw_dom_message_box, (const char16_t* text, int textLength, con
             if (event.target !== ok)
                 ok.focus();
         });
+        // The page under the box is inert while it is open, and Chromium
+        // takes it coming back for news in the live region: the length
+        // announced before would be read out again.
+        var region = document.getElementById('qw-announce');
+        if (region)
+            region.textContent = "";
         document.body.appendChild(dialog);
         dialog.showModal();
         ok.focus();
