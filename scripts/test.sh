@@ -88,8 +88,25 @@ start_part() {
     part_pid[$name]=$!
   fi
 }
-# Stopped with the run, whichever way it ends: also while a part waits its turn.
-trap 'for p in "${part_pid[@]}"; do kill -- "-$p" 2>/dev/null || true; done' EXIT
+# Stopped with the run, whichever way it ends: also while a part waits its
+# turn. A part inside namespaces of its own is the first process there, which
+# takes no TERM from outside: what is left of it after ten seconds is killed.
+stop_parts() {
+  local p left _
+  for p in "${part_pid[@]}"; do kill -- "-$p" 2>/dev/null || true; done
+  for _ in $(seq 20); do
+    left=
+    for p in "${part_pid[@]}"; do kill -0 -- "-$p" 2>/dev/null && left=1; done
+    [ -n "$left" ] || return 0
+    sleep 0.5
+  done
+  for p in "${part_pid[@]}"; do kill -KILL -- "-$p" 2>/dev/null || true; done
+}
+trap stop_parts EXIT
+# Bash runs no EXIT trap when a signal ends it.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 # Debian's installation tester takes no slot: started before the heavy parts
 # wait their turns.
 start_part piuparts-12 bash scripts/debian-root.sh piuparts 12 "$deb"
@@ -156,7 +173,7 @@ for name in windows "windows-$other" web "debian-$other" arm piuparts-12 piupart
   cat "${part_log[$name]}"
   [ "$rc" = 0 ] || failed+=("$name")
 done
-trap - EXIT
+trap - EXIT INT TERM HUP
 if [ ${#failed[@]} -gt 0 ]; then
   # The logs above are long, and a reader may see only the end of this
   # output: each failed part's errors again, here.
