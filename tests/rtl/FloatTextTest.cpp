@@ -1,6 +1,5 @@
 #include "vcl/rtl/FloatText.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -184,9 +183,9 @@ TEST(FloatToStr, GeneralFormatWithFifteenDigits)
         {-std::ldexp(1.0, -22), "-2,38418579101563E-7"},
         {0.125, "0,125"},
         {Compose(false, 0xC24E60B5B7F1528C, -1136), "1,5E-323"},  // the extended nearest 1.5e-323
-        // A double subnormal, 3 x 2^-1074, from its bits: on the x87 a literal
+        // A double subnormal, 3 x 2^-1074, made exactly: on the x87 a literal
         // 1.5e-323 may keep the extended format's precision.
-        {std::bit_cast<double>(std::uint64_t(3)), "1,48219693752374E-323"},
+        {std::ldexp(3.0, -1074), "1,48219693752374E-323"},
         // The format's ends, every digit of them expanded.
         {ExtendedMax, "1,18973149535723E4932"},
         {LeastSubnormal, "3,64519953188247E-4951"},
